@@ -1,0 +1,37 @@
+// The one BMP layout that rgb565pack reads: bottom-up, uncompressed, 24 bits per
+// pixel, a 14-byte file header, a 40-byte information header and no colour table.
+//
+//   byte  0, 18 bytes: file header and the start of the information header
+//   byte 18,  2 bytes: xsize, the low 16 bits of the width field
+//   byte 20,  2 bytes: the high 16 bits of the width field (ignored)
+//   byte 22,  2 bytes: ysize, the low 16 bits of the height field
+//   byte 24, 30 bytes: the rest of the information header
+//   byte 54:           the pixel array, row stride * ysize bytes
+//
+// A pixel is 3 bytes: blue, green, red. Rows are stored bottom row first; each
+// holds 3 * xsize pixel bytes and then 0 to 3 alignment bytes, so that every row
+// starts a multiple of 4 bytes after byte 54. Multi-byte values are little-endian.
+// The reader takes no other header field: nothing else is checked.
+#ifndef RGB565PACK_BITMAP_INPUT_BMP_LAYOUT_H_
+#define RGB565PACK_BITMAP_INPUT_BMP_LAYOUT_H_
+
+#include <array>
+#include <cstdint>
+
+namespace rgb565pack {
+
+constexpr uint64_t kPixelArrayStart = 54;
+constexpr int kSizeHeaderBytes = 24;  // the bytes that hold xsize and ysize
+constexpr int kBytesPerPixel = 3;
+
+constexpr uint32_t RowStride(uint16_t xsize) {
+  return (kBytesPerPixel * uint32_t{xsize} + 3) / 4 * 4;
+}
+
+// A complete 54-byte header of the layout above, every field filled in as image
+// viewers expect, for a picture of xsize * ysize pixels.
+std::array<uint8_t, kPixelArrayStart> EncodeBmpHeader(uint16_t xsize, uint16_t ysize);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_BITMAP_INPUT_BMP_LAYOUT_H_

@@ -1,0 +1,28 @@
+// The conversion run: the whole of rgb565pack's work in the working directory.
+//
+// It empties (or creates) BMP_DATA/TABLE.BIN and BMP_DATA/BMPDATA.BIN, then
+// converts the unbroken series of pictures BMP_FILE/000.bmp, 001.bmp, ... up to
+// the first number that cannot be opened, or up to 999. For each picture it
+// prints "NNN.BMP\txsize X  ,ysize Y  " on standard output and appends its table
+// entry and its pixels. When 000 cannot be opened it prints
+// "There is no BMP file!!!" instead.
+//
+// Returns the exit status: 1 for a finished run (the tool's normal status), or
+// 2 when an output file could not be opened, written or closed, or when a
+// picture's offset in BMPDATA.BIN no longer fits TABLE.BIN's 32-bit field. Each
+// such fault gets one line on standard error; after an output fault the series is
+// still walked and reported, after the offset fault the run stops before that
+// picture. Standard error stays empty in a run without faults.
+#ifndef RGB565PACK_CONVERSION_RUN_CONVERSION_RUN_H_
+#define RGB565PACK_CONVERSION_RUN_CONVERSION_RUN_H_
+
+namespace rgb565pack {
+
+constexpr int kExitFinished = 1;
+constexpr int kExitFailed = 2;
+
+int RunConversion();
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_CONVERSION_RUN_CONVERSION_RUN_H_

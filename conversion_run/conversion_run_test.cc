@@ -1,0 +1,291 @@
+// End-to-end tests: the built rgb565pack runs in temporary working directories.
+//
+// RGB565PACK_COMMAND, when set, is the command that runs the program under test
+// (for instance through Wine); RGB565PACK_WINDOWS=1 says that it is the Windows
+// build, whose paths use backslashes and whose console lines end in "\r\n".
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bitmap_input/bmp_file_writer.h"
+#include "bitmap_input/bmp_layout.h"
+#include "display_data/display_data_writer.h"
+#include "display_data/rgb565.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+bool UnderWindows() {
+  const char* windows = std::getenv("RGB565PACK_WINDOWS");
+  return windows != nullptr && std::string(windows) == "1";
+}
+
+// What the program prints, with the line ends of the platform under test.
+std::string Lines(const std::string& text) {
+  if (!UnderWindows()) return text;
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// A path as the program names it.
+std::string ProgramPath(std::string path) {
+  if (UnderWindows()) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+  }
+  return path;
+}
+
+Bgr Pattern(unsigned x, unsigned y) {
+  return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x ^ (y * 3)),
+          static_cast<uint8_t>(255 - x - y)};
+}
+
+// The BMPDATA.BIN bytes of one picture made with `pixel`.
+std::string ExpectedPixelData(unsigned xsize, unsigned ysize, const PixelFunction& pixel) {
+  std::string bytes;
+  for (unsigned y = 0; y < ysize; ++y) {
+    for (unsigned x = 0; x < xsize; ++x) {
+      const Bgr c = pixel(x, y);
+      const uint16_t value = Rgb565(c.blue, c.green, c.red);
+      bytes += static_cast<char>(value & 0xFF);
+      bytes += static_cast<char>(value >> 8);
+    }
+  }
+  return bytes;
+}
+
+std::string ExpectedEntry(uint16_t number, uint16_t xsize, uint16_t ysize, uint32_t offset) {
+  const auto bytes = EncodeTableEntry({number, xsize, ysize, offset});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A working directory with BMP_FILE and, unless told otherwise, BMP_DATA.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(bool with_data_folder = true) {
+    fs::create_directories(dir_.path() / "work" / "BMP_FILE");
+    if (with_data_folder) fs::create_directories(dir_.path() / "work" / "BMP_DATA");
+  }
+
+  fs::path work() const { return dir_.path() / "work"; }
+  fs::path Picture(unsigned number) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03u.bmp", number);
+    return work() / "BMP_FILE" / name;
+  }
+  fs::path Table() const { return work() / "BMP_DATA" / "TABLE.BIN"; }
+  fs::path PixelData() const { return work() / "BMP_DATA" / "BMPDATA.BIN"; }
+
+  void AddPicture(unsigned number, uint16_t xsize, uint16_t ysize,
+                  const PixelFunction& pixel = Pattern) const {
+    ASSERT_TRUE(WriteBmpFile(Picture(number).string(), xsize, ysize, pixel));
+  }
+
+  RunResult Run(const std::string& arguments = "") const {
+    const char* command = std::getenv("RGB565PACK_COMMAND");
+    const std::string shell = "cd '" + work().string() + "' && " +
+                              (command != nullptr ? command : RGB565PACK_BINARY) + " " + arguments +
+                              " >'" + dir_ / "out" + "' 2>'" + dir_ / "err" + "' </dev/null";
+    const int status = std::system(shell.c_str());
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadBytes(dir_ / "out");
+    result.err = ReadBytes(dir_ / "err");
+    return result;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(ConversionRunTest, ConvertsTheSeries) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 16, 16);
+  dir.AddPicture(1, 10, 3);
+  dir.AddPicture(2, 5, 2);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 16 ,ysize 16 \n"
+                           "001.BMP\txsize 10 ,ysize 3  \n"
+                           "002.BMP\txsize 5  ,ysize 2  \n"));
+  EXPECT_EQ(ReadBytes(dir.Table()),
+            std::string("\x00\x00\x10\x00\x10\x00\x00\x00\x00\x00\0\0\0\0\0\0", 16) +
+                std::string("\x01\x00\x0A\x00\x03\x00\x00\x02\x00\x00\0\0\0\0\0\0", 16) +
+                ExpectedEntry(2, 5, 2, 572));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == ExpectedPixelData(16, 16, Pattern) +
+                                                ExpectedPixelData(10, 3, Pattern) +
+                                                ExpectedPixelData(5, 2, Pattern));
+}
+
+// The series ends at the first missing number, with no message.
+TEST(ConversionRunTest, StopsAtTheFirstGap) {
+  for (const bool gap_is_folder : {false, true}) {
+    SCOPED_TRACE(gap_is_folder ? "002.bmp is a folder" : "002.bmp is missing");
+    WorkingDirectory dir;
+    dir.AddPicture(0, 2, 2);
+    dir.AddPicture(1, 3, 1);
+    dir.AddPicture(3, 4, 4);
+    if (gap_is_folder) fs::create_directory(dir.Picture(2));
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
+    EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
+    EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
+  }
+}
+
+TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
+  for (const bool first_is_folder : {false, true}) {
+    SCOPED_TRACE(first_is_folder ? "000.bmp is a folder" : "000.bmp is missing");
+    WorkingDirectory dir;
+    WriteBytes(dir.Table(), "old table");
+    WriteBytes(dir.PixelData(), "old pixels");
+    dir.AddPicture(1, 2, 2);
+    if (first_is_folder) fs::create_directory(dir.Picture(0));
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
+    ASSERT_TRUE(fs::exists(dir.Table()));
+    ASSERT_TRUE(fs::exists(dir.PixelData()));
+    EXPECT_EQ(fs::file_size(dir.Table()), 0u);
+    EXPECT_EQ(fs::file_size(dir.PixelData()), 0u);
+  }
+}
+
+TEST(ConversionRunTest, ASecondRunReplacesTheFiles) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 3, 3);
+  dir.AddPicture(1, 4, 4);
+  EXPECT_EQ(dir.Run().status, 1);
+  fs::remove(dir.Picture(1));
+  EXPECT_EQ(dir.Run().status, 1);
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 3, 3, 0));
+  EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(3, 3, Pattern));
+}
+
+TEST(ConversionRunTest, IgnoresArguments) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 3, 2);
+  const RunResult plain = dir.Run();
+  const std::string table = ReadBytes(dir.Table());
+  const std::string pixels = ReadBytes(dir.PixelData());
+  const RunResult with_arguments = dir.Run("--help -o elsewhere 999");
+  EXPECT_EQ(with_arguments.status, plain.status);
+  EXPECT_EQ(with_arguments.out, plain.out);
+  EXPECT_EQ(with_arguments.err, "");
+  EXPECT_EQ(ReadBytes(dir.Table()), table);
+  EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+  EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
+}
+
+TEST(ConversionRunTest, ReportsWideSizesWhole) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 1000, 1);
+  dir.AddPicture(1, 7, 12345);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 1000,ysize 1  \n001.BMP\txsize 7  ,ysize 12345\n"));
+  EXPECT_EQ(fs::file_size(dir.PixelData()), 2u * (1000 + 7 * 12345));
+}
+
+// 000 to 999 are converted; 1000.bmp is past the series and never read.
+TEST(ConversionRunTest, ConvertsAtMostAThousandPictures) {
+  WorkingDirectory dir;
+  std::string expected_out, expected_table;
+  uint32_t offset = 0;
+  for (unsigned n = 0; n < 1000; ++n) {
+    const uint16_t xsize = static_cast<uint16_t>(1 + n % 3);
+    dir.AddPicture(n, xsize, 1);
+    char line[64];
+    std::snprintf(line, sizeof line, "%03u.BMP\txsize %u  ,ysize 1  \n", n, unsigned{xsize});
+    expected_out += line;
+    expected_table += ExpectedEntry(static_cast<uint16_t>(n), xsize, 1, offset);
+    offset += 2 * xsize;
+  }
+  dir.AddPicture(1000, 1, 1);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == Lines(expected_out));
+  EXPECT_TRUE(ReadBytes(dir.Table()) == expected_table);
+  EXPECT_EQ(fs::file_size(dir.PixelData()), offset);
+}
+
+TEST(ConversionRunTest, WithoutTheDataFolderReportsTheSameAndFails) {
+  WorkingDirectory with_folder;
+  WorkingDirectory without_folder(false);
+  for (const WorkingDirectory* dir : {&with_folder, &without_folder}) {
+    dir->AddPicture(0, 4, 4);
+    dir->AddPicture(1, 2, 3);
+  }
+  const RunResult good = with_folder.Run();
+  const RunResult run = without_folder.Run();
+  EXPECT_EQ(run.out, good.out);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            Lines("rgb565pack: cannot open " + ProgramPath("./BMP_DATA/TABLE.BIN") +
+                  ": No such file or directory\n"
+                  "rgb565pack: cannot open " +
+                  ProgramPath("./BMP_DATA/BMPDATA.BIN") + ": No such file or directory\n"));
+  EXPECT_FALSE(fs::exists(without_folder.work() / "BMP_DATA"));
+}
+
+// A full disk under BMPDATA.BIN: the walk and its report go on, the table is
+// complete, and the failure is named once.
+TEST(ConversionRunTest, AFullDiskIsReported) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 100, 100);
+  dir.AddPicture(1, 600, 600);
+  dir.AddPicture(2, 5, 5);
+  fs::create_symlink("/dev/full", dir.PixelData());
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 100,ysize 100\n"
+                           "001.BMP\txsize 600,ysize 600\n"
+                           "002.BMP\txsize 5  ,ysize 5  \n"));
+  EXPECT_EQ(run.err, Lines("rgb565pack: cannot write " + ProgramPath("./BMP_DATA/BMPDATA.BIN") +
+                           ": No space left on device\n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 100, 100, 0) +
+                                        ExpectedEntry(1, 600, 600, 20000) +
+                                        ExpectedEntry(2, 5, 5, 740000));
+}
+
+// A 54-byte picture that claims 65535 x 65535 pushes the next offset past what
+// the table's 32 bits hold: the run stops before that picture.
+TEST(ConversionRunTest, StopsBeforeAnOffsetPastFourGibibytes) {
+  WorkingDirectory dir;
+  const auto header = EncodeBmpHeader(65535, 65535);
+  WriteBytes(dir.Picture(0), std::string(header.begin(), header.end()));
+  dir.AddPicture(1, 2, 2);
+  fs::create_symlink("/dev/null", dir.PixelData());
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 65535,ysize 65535\n"));
+  EXPECT_EQ(run.err,
+            Lines("rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
+                  ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
+                  "that TABLE.BIN's 32-bit offset can hold\n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 65535, 65535, 0));
+}
+
+}  // namespace
+}  // namespace rgb565pack

@@ -1,0 +1,59 @@
+#include "display_data/display_data_writer.h"
+
+#include "display_data/rgb565.h"
+
+namespace rgb565pack {
+namespace {
+
+constexpr size_t kTableBufferBytes = 4 * 1024;
+constexpr size_t kPixelDataBufferBytes = 256 * 1024;
+
+void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) {
+  std::array<uint8_t, kTableEntryBytes> bytes{};  // the reserved bytes stay zero
+  PutLittleEndian(&bytes[0], entry.number, 2);
+  PutLittleEndian(&bytes[2], entry.xsize, 2);
+  PutLittleEndian(&bytes[4], entry.ysize, 2);
+  PutLittleEndian(&bytes[6], entry.offset, 4);
+  return bytes;
+}
+
+DisplayDataWriter::DisplayDataWriter()
+    : table_file_(kTableBufferBytes), pixel_data_file_(kPixelDataBufferBytes) {}
+
+void DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path) {
+  table_file_.Open(table_path);
+  pixel_data_file_.Open(pixel_data_path);
+}
+
+void DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {
+  const auto bytes = EncodeTableEntry(entry);
+  table_file_.Write(bytes.data(), bytes.size());
+}
+
+void DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
+  while (pixel_count > 0) {
+    size_t room = 0;
+    uint8_t* out = pixel_data_file_.Reserve(2 * pixel_count, &room);
+    if (out == nullptr) return;
+    // The buffer's size is even and only whole pixels go into it, so the room is
+    // always a whole number of pixels.
+    const size_t pixels = room / 2;
+    ConvertPixelsToRgb565(bgr, pixels, out);
+    pixel_data_file_.Commit(2 * pixels);
+    bgr += 3 * pixels;
+    pixel_count -= pixels;
+  }
+}
+
+void DisplayDataWriter::Close() {
+  table_file_.Close();
+  pixel_data_file_.Close();
+}
+
+}  // namespace rgb565pack

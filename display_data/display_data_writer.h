@@ -1,0 +1,72 @@
+// The display data writer: owns the two files that carry the pictures to the
+// display, and fixes their bytes.
+//
+// Every multi-byte value is unsigned and little-endian (low byte first). Both
+// files are plain binary: no header, count, separator, alignment or trailer.
+//
+// BMPDATA.BIN, the pixel data file
+//   The pictures' pixels, picture after picture in picture-number order. Within a
+//   picture: rows from the top of the picture to the bottom, pixels left to right.
+//   Each pixel is its 2-byte RGB565 value (see rgb565.h), low byte first, so a
+//   picture takes exactly 2 * xsize * ysize bytes.
+//
+// TABLE.BIN, the image table file
+//   One 16-byte entry per picture, in picture-number order: entry k starts at
+//   byte 16 * k and describes picture k. Fields are packed with no gaps:
+//     byte  0, 2 bytes: number    the picture number, 0 to 999
+//     byte  2, 2 bytes: xsize     width in pixels
+//     byte  4, 2 bytes: ysize     height in pixels
+//     byte  6, 4 bytes: offset    where the picture's first pixel sits in
+//                                 BMPDATA.BIN: the sum of 2 * xsize * ysize over
+//                                 all earlier pictures
+//     byte 10, 6 bytes: reserved  zero
+//
+// Failures to open, write or close either file are remembered per file (see
+// output_file.h); the writer itself never prints and never stops.
+#ifndef RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
+#define RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "display_data/output_file.h"
+
+namespace rgb565pack {
+
+struct TableEntry {
+  uint16_t number = 0;
+  uint16_t xsize = 0;
+  uint16_t ysize = 0;
+  uint32_t offset = 0;
+};
+
+constexpr size_t kTableEntryBytes = 16;
+
+// The 16 bytes of one TABLE.BIN entry.
+std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry);
+
+class DisplayDataWriter {
+ public:
+  DisplayDataWriter();
+
+  // Opens the table file, then the pixel data file: each created, or emptied.
+  void Open(const std::string& table_path, const std::string& pixel_data_path);
+  void AppendTableEntry(const TableEntry& entry);
+  // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
+  void AppendPixels(const uint8_t* bgr, size_t pixel_count);
+  // Closes the table file, then the pixel data file.
+  void Close();
+
+  OutputFile& table_file() { return table_file_; }
+  OutputFile& pixel_data_file() { return pixel_data_file_; }
+
+ private:
+  OutputFile table_file_;
+  OutputFile pixel_data_file_;
+};
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_

@@ -1,0 +1,101 @@
+#include "display_data/display_data_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display_data/rgb565.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
+  TempDir dir;
+  DisplayDataWriter writer;
+  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
+  const std::vector<uint8_t> white(3 * 256, 0xFF);
+  writer.AppendTableEntry({0, 16, 16, 0});
+  writer.AppendPixels(white.data(), 256);
+  writer.AppendTableEntry({1, 10, 3, 512});
+  const uint8_t red[3] = {0, 0, 255};
+  for (int i = 0; i < 30; ++i) writer.AppendPixels(red, 1);
+  writer.Close();
+
+  EXPECT_FALSE(writer.table_file().failed());
+  EXPECT_FALSE(writer.pixel_data_file().failed());
+  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
+            Bytes({0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0,
+                   0x01, 0x00, 0x0A, 0x00, 0x03, 0x00, 0x00, 0x02, 0x00, 0x00, 0, 0, 0, 0, 0, 0}));
+  const std::string pixels = ReadBytes(dir / "BMPDATA.BIN");
+  ASSERT_EQ(pixels.size(), 572u);
+  EXPECT_EQ(pixels.substr(0, 512), std::string(512, '\xFF'));
+  for (size_t i = 512; i < 572; i += 2) EXPECT_EQ(pixels.substr(i, 2), Bytes({0x00, 0xF8}));
+}
+
+TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
+  TempDir dir;
+  DisplayDataWriter writer;
+  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
+  writer.AppendTableEntry({0x0A, 0x0D, 0x0A0D, 0x0D0A0D0A});
+  const uint8_t pixel[3] = {80, 160, 8};  // RGB565 0x0D0A: bytes 0A 0D
+  writer.AppendPixels(pixel, 1);
+  writer.Close();
+  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
+            Bytes({0x0A, 0x00, 0x0D, 0x00, 0x0D, 0x0A, 0x0A, 0x0D, 0x0A, 0x0D, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), Bytes({0x0A, 0x0D}));
+}
+
+// Pixels arrive in pieces of uneven size, across many fills of the buffer.
+TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
+  TempDir dir;
+  DisplayDataWriter writer;
+  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
+  std::vector<uint8_t> bgr;
+  std::string expected;
+  for (unsigned i = 0; i < 700'000; ++i) {
+    const uint8_t b = static_cast<uint8_t>(i), g = static_cast<uint8_t>(i >> 8),
+                  r = static_cast<uint8_t>(i * 7);
+    bgr.insert(bgr.end(), {b, g, r});
+    const uint16_t value = Rgb565(b, g, r);
+    expected += static_cast<char>(value & 0xFF);
+    expected += static_cast<char>(value >> 8);
+  }
+  for (size_t done = 0, piece = 1; done < 700'000; piece = piece * 3 + 1) {
+    const size_t count = std::min<size_t>(piece, 700'000 - done);
+    writer.AppendPixels(bgr.data() + 3 * done, count);
+    done += count;
+  }
+  writer.Close();
+  EXPECT_TRUE(ReadBytes(dir / "BMPDATA.BIN") == expected);
+}
+
+TEST(DisplayDataWriterTest, RemembersWhyAFileFailed) {
+  TempDir dir;
+  DisplayDataWriter writer;
+  const std::string missing_folder = dir / "BMP_DATA";
+  writer.Open(missing_folder + "/TABLE.BIN", "/dev/full");
+  EXPECT_EQ(writer.table_file().failure(),
+            "cannot open " + missing_folder + "/TABLE.BIN: No such file or directory");
+  EXPECT_FALSE(writer.pixel_data_file().failed());  // /dev/full opens; it fails on writing
+
+  const uint8_t pixel[3] = {1, 2, 3};
+  writer.AppendTableEntry({0, 1, 1, 0});
+  writer.AppendPixels(pixel, 1);
+  writer.Close();
+  EXPECT_EQ(writer.pixel_data_file().failure(), "cannot write /dev/full: No space left on device");
+  EXPECT_FALSE(std::filesystem::exists(missing_folder));
+}
+
+}  // namespace
+}  // namespace rgb565pack

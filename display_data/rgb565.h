@@ -1,0 +1,26 @@
+// RGB565: the display's 16-bit pixel, and the conversion of 24-bit BMP pixels to it.
+//
+// A value holds red in bits 15-11, green in bits 10-5 and blue in bits 4-0. Each
+// 8-bit component keeps its top bits; the dropped low bits are discarded, with no
+// rounding, dithering or colour correction. Stored, a value is two bytes, low byte
+// first.
+#ifndef RGB565PACK_DISPLAY_DATA_RGB565_H_
+#define RGB565PACK_DISPLAY_DATA_RGB565_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rgb565pack {
+
+constexpr uint16_t Rgb565(uint8_t blue, uint8_t green, uint8_t red) {
+  return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
+
+// Converts `pixel_count` pixels of 3 bytes each (blue, green, red) into
+// `2 * pixel_count` bytes of RGB565 values, each low byte first. The two
+// buffers must not overlap.
+void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_DISPLAY_DATA_RGB565_H_

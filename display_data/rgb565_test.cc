@@ -1,0 +1,51 @@
+#include "display_data/rgb565.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace rgb565pack {
+namespace {
+
+struct ColourCase {
+  uint8_t blue, green, red;
+  uint8_t low, high;  // the two bytes written, low byte first
+};
+
+// Each component keeps its top bits, truncated, never rounded.
+constexpr ColourCase kColours[] = {
+    {255, 255, 255, 0xFF, 0xFF}, {0, 0, 0, 0x00, 0x00},      {0, 0, 255, 0x00, 0xF8},
+    {0, 255, 0, 0xE0, 0x07},     {255, 0, 0, 0x1F, 0x00},    {7, 3, 7, 0x00, 0x00},
+    {8, 4, 8, 0x21, 0x08},       {255, 128, 16, 0x1F, 0x14},
+};
+
+TEST(Rgb565Test, ConvertsTheColourTable) {
+  for (const ColourCase& c : kColours) {
+    const uint8_t bgr[3] = {c.blue, c.green, c.red};
+    uint8_t out[2] = {0xAA, 0xAA};
+    ConvertPixelsToRgb565(bgr, 1, out);
+    EXPECT_EQ(out[0], c.low) << "pixel " << +c.blue << "," << +c.green << "," << +c.red;
+    EXPECT_EQ(out[1], c.high) << "pixel " << +c.blue << "," << +c.green << "," << +c.red;
+  }
+}
+
+// Rows of every length up to a few hundred pixels, so that any blocked or
+// vectorised path and its tail are compared against the per-pixel formula.
+TEST(Rgb565Test, RowsOfAnyLengthMatchThePerPixelFormula) {
+  std::mt19937 random(565);
+  for (size_t count = 0; count < 300; ++count) {
+    std::vector<uint8_t> bgr(3 * count);
+    for (uint8_t& byte : bgr) byte = static_cast<uint8_t>(random());
+    std::vector<uint8_t> out(2 * count + 1, 0xAA);  // one guard byte past the end
+    ConvertPixelsToRgb565(bgr.data(), count, out.data());
+    for (size_t i = 0; i < count; ++i) {
+      const uint16_t expected = Rgb565(bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2]);
+      ASSERT_EQ(out[2 * i] | out[2 * i + 1] << 8, expected) << "pixel " << i << " of " << count;
+    }
+    ASSERT_EQ(out[2 * count], 0xAA) << "wrote past the end of a row of " << count;
+  }
+}
+
+}  // namespace
+}  // namespace rgb565pack

@@ -1,0 +1,51 @@
+// Small file helpers shared by the tests: a temporary folder that removes
+// itself, and whole-file reads and writes.
+#ifndef RGB565PACK_TESTING_TEST_FILES_H_
+#define RGB565PACK_TESTING_TEST_FILES_H_
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace rgb565pack::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp =
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}();
+    path_ = std::filesystem::temp_directory_path() /
+            ("rgb565pack_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace rgb565pack::testing
+
+#endif  // RGB565PACK_TESTING_TEST_FILES_H_
