@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-needed=(cmake g++ libgtest-dev)
+needed=(cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,13 +1,14 @@
 // End-to-end tests: the built rgb565pack runs in temporary working directories.
 //
-// RGB565PACK_COMMAND, when set, is the command that runs the program under test
-// (for instance through Wine); RGB565PACK_WINDOWS=1 says that it is the Windows
-// build, whose paths use backslashes and whose console lines end in "\r\n".
+// RGB565PACK_WINDOWS_COMMAND, when set, is a shell command that runs the Windows
+// build instead (through Wine): its paths use backslashes and its console lines
+// end in "\r\n", and the tests expect them so.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
 
-bool UnderWindows() {
-  const char* windows = std::getenv("RGB565PACK_WINDOWS");
-  return windows != nullptr && std::string(windows) == "1";
-}
+const char* WindowsCommand() { return std::getenv("RGB565PACK_WINDOWS_COMMAND"); }
+
+bool UnderWindows() { return WindowsCommand() != nullptr; }
 
 // What the program prints, with the line ends of the platform under test.
 std::string Lines(const std::string& text) {
@@ -99,10 +99,10 @@ class WorkingDirectory {
   }
 
   RunResult Run(const std::string& arguments = "") const {
-    const char* command = std::getenv("RGB565PACK_COMMAND");
     const std::string shell = "cd '" + work().string() + "' && " +
-                              (command != nullptr ? command : RGB565PACK_BINARY) + " " + arguments +
-                              " >'" + dir_ / "out" + "' 2>'" + dir_ / "err" + "' </dev/null";
+                              (UnderWindows() ? WindowsCommand() : RGB565PACK_BINARY) + " " +
+                              arguments + " >'" + dir_ / "out" + "' 2>'" + dir_ / "err" +
+                              "' </dev/null";
     const int status = std::system(shell.c_str());
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -133,6 +133,65 @@ TEST(ConversionRunTest, ConvertsTheSeries) {
   EXPECT_TRUE(ReadBytes(dir.PixelData()) == ExpectedPixelData(16, 16, Pattern) +
                                                 ExpectedPixelData(10, 3, Pattern) +
                                                 ExpectedPixelData(5, 2, Pattern));
+}
+
+// Bytes that text mode would change (line ends, and Ctrl-Z as end of file on
+// Windows) pass through unchanged in both directions.
+TEST(ConversionRunTest, KeepsEveryByteValue) {
+  WorkingDirectory dir;
+  const PixelFunction awkward = [](unsigned x, unsigned) {
+    return x % 2 ? Bgr{0x0A, 0x0D, 0x1A} : Bgr{80, 160, 8};  // the second gives 0A 0D
+  };
+  dir.AddPicture(0, 0x0A, 0x0D, awkward);
+  dir.AddPicture(1, 0x0D, 0x0A, awkward);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 10 ,ysize 13 \n001.BMP\txsize 13 ,ysize 10 \n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 10, 13, 0) + ExpectedEntry(1, 13, 10, 260));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) ==
+              ExpectedPixelData(10, 13, awkward) + ExpectedPixelData(13, 10, awkward));
+}
+
+// The top rows of a tall, wide picture lie more than 2 GiB into its file, past
+// what a 32-bit file position reaches. The file is sparse: only its header and
+// its top and bottom rows hold data.
+TEST(ConversionRunTest, ReadsRowsPastTwoGibibytes) {
+  constexpr uint16_t kXsize = 65535, kYsize = 11000;
+  const auto top = [](unsigned x, unsigned) { return Pattern(x, 1); };
+  const auto bottom = [](unsigned x, unsigned) { return Pattern(x, 2); };
+  WorkingDirectory dir;
+  {
+    std::ofstream file(dir.Picture(0), std::ios::binary);
+    const auto header = EncodeBmpHeader(kXsize, kYsize);
+    file.write(reinterpret_cast<const char*>(header.data()), header.size());
+    const auto write_row = [&](const PixelFunction& pixel) {
+      std::string row;
+      for (unsigned x = 0; x < kXsize; ++x) {
+        const Bgr c = pixel(x, 0);
+        row += {static_cast<char>(c.blue), static_cast<char>(c.green), static_cast<char>(c.red)};
+      }
+      file.write(row.data(), row.size());
+    };
+    write_row(bottom);
+    const uint64_t top_row_start = kPixelArrayStart + uint64_t{RowStride(kXsize)} * (kYsize - 1);
+    ASSERT_GT(top_row_start, uint64_t{1} << 31);
+    file.seekp(static_cast<std::streamoff>(top_row_start));
+    write_row(top);
+    file.write("\0\0\0", 3);  // the top row's alignment bytes
+    ASSERT_TRUE(file.good());
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const uint64_t row_bytes = 2 * kXsize;
+  ASSERT_EQ(fs::file_size(dir.PixelData()), row_bytes * kYsize);
+  std::ifstream pixels(dir.PixelData(), std::ios::binary);
+  std::string first_row(row_bytes, '\0'), last_row(row_bytes, '\0');
+  pixels.read(first_row.data(), row_bytes);
+  pixels.seekg(static_cast<std::streamoff>(row_bytes * (kYsize - 1)));
+  pixels.read(last_row.data(), row_bytes);
+  EXPECT_TRUE(first_row == ExpectedPixelData(kXsize, 1, top)) << "the top row is wrong";
+  EXPECT_TRUE(last_row == ExpectedPixelData(kXsize, 1, bottom)) << "the bottom row is wrong";
 }
 
 // The series ends at the first missing number, with no message.
