@@ -7,8 +7,9 @@
 namespace rgb565pack {
 namespace {
 
-// Holds at least one stored row: the widest is 196,608 bytes.
-constexpr uint32_t kBlockBytes = 256 * 1024;
+// Holds at least one stored row (the widest is 196,608 bytes), and the whole of
+// a panel-sized picture, so that most pictures take a single read.
+constexpr uint32_t kBlockBytes = 512 * 1024;
 static_assert(kBlockBytes >= RowStride(0xFFFF));
 
 // File positions are 64-bit on every platform; a plain fseek takes a long,
@@ -21,17 +22,6 @@ bool SeekTo(std::FILE* file, uint64_t position) {
 #endif
 }
 
-uint64_t FileLength(std::FILE* file) {
-#if defined(_WIN32)
-  if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
-  const __int64 end = _ftelli64(file);
-#else
-  if (fseeko(file, 0, SEEK_END) != 0) return 0;
-  const off_t end = ftello(file);
-#endif
-  return end > 0 ? static_cast<uint64_t>(end) : 0;
-}
-
 }  // namespace
 
 BmpPixelReader::~BmpPixelReader() { Close(); }
@@ -42,47 +32,58 @@ bool BmpPixelReader::Open(const std::string& path) {
   if (file_ == nullptr) return false;
   // Reads come in blocks of whole rows; stdio's own buffer would only add a copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (!block_) block_.reset(new uint8_t[kBlockBytes]);
 
-  uint8_t header[kSizeHeaderBytes] = {};
-  std::fread(header, 1, sizeof header, file_);
+  // One read from the start of the file gives the size and, for any picture
+  // that fits the block, every pixel.
+  const size_t got = std::fread(block_.get(), 1, kBlockBytes, file_);
   if (std::ferror(file_)) {  // a folder opens on some systems, but never reads
     Close();
     return false;
   }
-  xsize_ = static_cast<uint16_t>(header[18] | header[19] << 8);
-  ysize_ = static_cast<uint16_t>(header[22] | header[23] << 8);
+  if (got < kSizeHeaderBytes) std::memset(block_.get() + got, 0, kSizeHeaderBytes - got);
+  xsize_ = static_cast<uint16_t>(block_[18] | block_[19] << 8);
+  ysize_ = static_cast<uint16_t>(block_[22] | block_[23] << 8);
   row_stride_ = RowStride(xsize_);
   rows_per_block_ = row_stride_ == 0 ? 0 : kBlockBytes / row_stride_;
-  file_bytes_ = FileLength(file_);
-  block_first_row_ = ysize_;
   next_row_ = ysize_;
-  if (!block_) block_.reset(new uint8_t[kBlockBytes]);
+
+  // A short read ended the file: what the block holds of the pixel array past
+  // that end reads as zero.
+  const uint64_t pixel_array_end = kPixelArrayStart + uint64_t{row_stride_} * ysize_;
+  block_position_ = 0;
+  block_bytes_ = got;
+  if (got < kBlockBytes) {
+    const size_t end = pixel_array_end < kBlockBytes ? pixel_array_end : kBlockBytes;
+    if (end > got) std::memset(block_.get() + got, 0, end - got);
+    block_bytes_ = end > got ? end : got;
+  }
   return true;
 }
 
 const uint8_t* BmpPixelReader::NextRow() {
-  if (row_stride_ == 0 || next_row_ == 0) return block_.get();
-  if (next_row_ == block_first_row_) {
-    // Take the stored rows below the ones already handed out, as many as fit.
-    const uint32_t first = next_row_ > rows_per_block_ ? next_row_ - rows_per_block_ : 0;
+  if (next_row_ == 0) return block_.get();
+  const uint32_t row = --next_row_;  // stored rows run bottom up
+  const uint64_t row_start = kPixelArrayStart + uint64_t{row} * row_stride_;
+  const uint64_t row_bytes = 3 * uint64_t{xsize_};
+  if (row_start < block_position_ || row_start + row_bytes > block_position_ + block_bytes_) {
+    // Take this row and the stored rows below it, as many as fit the block.
+    const uint32_t first = row + 1 > rows_per_block_ ? row + 1 - rows_per_block_ : 0;
     ReadBlock(kPixelArrayStart + uint64_t{first} * row_stride_,
-              uint64_t{next_row_ - first} * row_stride_);
-    block_first_row_ = first;
+              uint64_t{row + 1 - first} * row_stride_);
   }
-  --next_row_;
-  return block_.get() + uint64_t{next_row_ - block_first_row_} * row_stride_;
+  return block_.get() + (row_start - block_position_);
 }
 
 void BmpPixelReader::ReadBlock(uint64_t position, uint64_t length) {
-  uint64_t available = 0;
-  if (position < file_bytes_) {
-    available = file_bytes_ - position < length ? file_bytes_ - position : length;
-  }
   size_t got = 0;
-  if (available > 0 && SeekTo(file_, position)) {
-    got = std::fread(block_.get(), 1, static_cast<size_t>(available), file_);
+  if (SeekTo(file_, position)) {
+    got = std::fread(block_.get(), 1, static_cast<size_t>(length), file_);
   }
+  // Past the end of the file, or where it cannot be read, bytes read as zero.
   std::memset(block_.get() + got, 0, static_cast<size_t>(length - got));
+  block_position_ = position;
+  block_bytes_ = length;
 }
 
 void BmpPixelReader::Close() {

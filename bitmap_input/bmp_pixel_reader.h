@@ -2,7 +2,8 @@
 // display order (top row first, left to right within a row).
 //
 // Rows are reached by seeking and read in blocks of whole stored rows, so the
-// memory held is one fixed-size block, whatever the picture's size. Nothing in
+// memory held is one fixed-size block (512 KiB), whatever the picture's size; a
+// picture that fits the block takes a single read. Nothing in
 // the file is validated: any file is read as if it had the served layout. Every
 // byte past the end of the file reads as 0, so a short file still gives its size
 // from the bytes it has and exactly xsize * ysize pixels, black where data is
@@ -43,16 +44,16 @@ class BmpPixelReader {
   void ReadBlock(uint64_t position, uint64_t length);
 
   std::FILE* file_ = nullptr;
-  uint64_t file_bytes_ = 0;
   uint16_t xsize_ = 0;
   uint16_t ysize_ = 0;
   uint32_t row_stride_ = 0;
   uint32_t rows_per_block_ = 0;
-  // The block holds stored rows (0 = bottom) from block_first_row_ up; those
-  // below next_row_ are still to be handed out, highest first.
-  uint32_t block_first_row_ = 0;
-  uint32_t next_row_ = 0;
+  uint32_t next_row_ = 0;  // stored rows (0 = bottom) below this are still to come
+  // The block holds the file's bytes from block_position_ on, block_bytes_ of
+  // them, with zeros where the file has ended.
   std::unique_ptr<uint8_t[]> block_;
+  uint64_t block_position_ = 0;
+  uint64_t block_bytes_ = 0;
 };
 
 }  // namespace rgb565pack

@@ -28,7 +28,8 @@ DisplayDataWriter::DisplayDataWriter()
 
 void DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path) {
   table_file_.Open(table_path);
-  pixel_data_file_.Open(pixel_data_path);
+  // BMPDATA.BIN is large and usually rewritten with much the same length.
+  pixel_data_file_.Open(pixel_data_path, OutputFile::Emptying::kAtClose);
 }
 
 void DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {

@@ -1,7 +1,15 @@
 #include "display_data/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace rgb565pack {
 
@@ -10,13 +18,16 @@ OutputFile::OutputFile(size_t buffer_bytes)
 
 OutputFile::~OutputFile() { Close(); }
 
-void OutputFile::Open(const std::string& path) {
+void OutputFile::Open(const std::string& path, Emptying emptying) {
   Close();
   path_ = path;
   failure_.clear();
   used_ = 0;
+  written_ = 0;
   errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
+  // "r+b" opens an existing file for writing without emptying it.
+  if (emptying == Emptying::kAtClose) file_ = std::fopen(path.c_str(), "r+b");
+  if (file_ == nullptr) file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) {
     Fail("open");
     return;
@@ -50,14 +61,40 @@ uint8_t* OutputFile::Reserve(size_t wanted, size_t* room) {
 void OutputFile::Flush() {
   if (file_ != nullptr && !failed() && used_ > 0) {
     errno = 0;
-    if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) Fail("write");
+    const size_t done = std::fwrite(buffer_.get(), 1, used_, file_);
+    written_ += done;
+    if (done != used_) Fail("write");
   }
   used_ = 0;
+}
+
+// Only a regular file has a length to cut; devices such as /dev/null have none.
+void OutputFile::CutToWrittenLength() {
+#if defined(_WIN32)
+  const int descriptor = _fileno(file_);
+  struct _stat64 status;
+  if (_fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return;
+  if (status.st_size != static_cast<__int64>(written_) &&
+      _chsize_s(descriptor, static_cast<__int64>(written_)) != 0) {
+    Fail("write");
+  }
+#else
+  const int descriptor = fileno(file_);
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (static_cast<uint64_t>(status.st_size) != written_ &&
+      ftruncate(descriptor, static_cast<off_t>(written_)) != 0) {
+    Fail("write");
+  }
+#endif
 }
 
 void OutputFile::Close() {
   if (file_ == nullptr) return;
   Flush();
+  errno = 0;
+  if (std::fflush(file_) != 0) Fail("write");
+  CutToWrittenLength();
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;

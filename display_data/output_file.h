@@ -1,7 +1,13 @@
 // A binary output file written through a fixed-size buffer, which remembers its
 // first failure instead of reporting it at once.
 //
-// Open creates the file or empties it; it never creates a folder. Once opening,
+// Open creates the file, or empties an existing one, in one of two ways: at once,
+// or, for a large file that is written again run after run, by writing over the
+// old contents and cutting the file to the new length when it closes. The second
+// way lets the file system keep the file's blocks and cached pages instead of
+// freeing them and allocating them again, which costs more than the writing
+// itself. Either way the closed file holds exactly what was written. Open never
+// creates a folder. Once opening,
 // writing, the final flush or closing has failed, the file is "failed": every
 // later write is dropped, and `failure()` says what went wrong, in the form
 // "cannot write PATH: REASON" with the system's reason. Nothing here prints.
@@ -23,7 +29,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Open(const std::string& path);
+  enum class Emptying { kAtOpen, kAtClose };
+  void Open(const std::string& path, Emptying emptying = Emptying::kAtOpen);
   void Write(const uint8_t* bytes, size_t count);
 
   // Hands out room for up to `wanted` bytes at the end of the buffer, flushing it
@@ -32,7 +39,8 @@ class OutputFile {
   uint8_t* Reserve(size_t wanted, size_t* room);
   void Commit(size_t count) { used_ += count; }
 
-  // Flushes and closes; a closed file can be opened again.
+  // Flushes, cuts the file to what was written, and closes; a closed file can be
+  // opened again.
   void Close();
 
   bool failed() const { return !failure_.empty(); }
@@ -40,11 +48,13 @@ class OutputFile {
 
  private:
   void Flush();
+  void CutToWrittenLength();
   void Fail(const char* verb);
 
   std::unique_ptr<uint8_t[]> buffer_;
   size_t capacity_;
   size_t used_ = 0;
+  uint64_t written_ = 0;  // bytes handed to the file so far
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string failure_;

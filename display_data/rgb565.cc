@@ -1,13 +1,111 @@
 #include "display_data/rgb565.h"
 
-namespace rgb565pack {
+#if defined(__GNUC__) && defined(__x86_64__)
+#define RGB565PACK_X86_KERNELS 1
+#include <immintrin.h>
+#endif
 
-void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out) {
+namespace rgb565pack {
+namespace {
+
+void ConvertScalar(const uint8_t* bgr, size_t pixel_count, uint8_t* out) {
   for (size_t i = 0; i < pixel_count; ++i) {
     const uint16_t value = Rgb565(bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2]);
-    rgb565_out[2 * i] = static_cast<uint8_t>(value & 0xFF);
-    rgb565_out[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    out[2 * i] = static_cast<uint8_t>(value & 0xFF);
+    out[2 * i + 1] = static_cast<uint8_t>(value >> 8);
   }
+}
+
+#if RGB565PACK_X86_KERNELS
+// The vector kernels work on eight pixels (24 bytes) per 128-bit lane. Byte
+// shuffles put each pixel's green and red into one 16-bit lane as
+// (red << 8 | green), and its blue into another; then
+//   value = (lane & 0xF800) | (lane & 0x00FC) << 3 | blue >> 3.
+// A lane's 24 bytes come from two overlapping 16-byte loads, at byte 0 (pixels
+// 0-4) and at byte 8 (pixels 5-7), so nothing past the pixels is read. Whatever
+// is left over at the end of a run goes through the scalar loop.
+#define RGB565PACK_SHUFFLES(set)                                                                 \
+  const auto green_red_low = set(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, -1, -1, -1, -1, -1, -1);      \
+  const auto green_red_high = set(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 11, 12, 14, 15); \
+  const auto blue_low = set(0, -1, 3, -1, 6, -1, 9, -1, 12, -1, -1, -1, -1, -1, -1, -1);         \
+  const auto blue_high = set(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, -1, 10, -1, 13, -1)
+
+__attribute__((target("ssse3"))) void ConvertSsse3(const uint8_t* bgr, size_t pixel_count,
+                                                   uint8_t* out) {
+  RGB565PACK_SHUFFLES(_mm_setr_epi8);
+  const __m128i red_mask = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i green_mask = _mm_set1_epi16(0x00FC);
+  size_t i = 0;
+  for (; i + 8 <= pixel_count; i += 8) {
+    const uint8_t* in = bgr + 3 * i;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128i green_red =
+        _mm_or_si128(_mm_shuffle_epi8(low, green_red_low), _mm_shuffle_epi8(high, green_red_high));
+    const __m128i blue =
+        _mm_or_si128(_mm_shuffle_epi8(low, blue_low), _mm_shuffle_epi8(high, blue_high));
+    const __m128i value =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(green_red, red_mask),
+                                  _mm_slli_epi16(_mm_and_si128(green_red, green_mask), 3)),
+                     _mm_srli_epi16(blue, 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), value);
+  }
+  ConvertScalar(bgr + 3 * i, pixel_count - i, out + 2 * i);
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Two lanes: pixels 0-7 in the low one, pixels 8-15 in the high one.
+__attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* bgr, size_t pixel_count,
+                                                 uint8_t* out) {
+#define RGB565PACK_BOTH_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+  RGB565PACK_SHUFFLES(RGB565PACK_BOTH_LANES);
+#undef RGB565PACK_BOTH_LANES
+  const __m256i red_mask = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i green_mask = _mm256_set1_epi16(0x00FC);
+  size_t i = 0;
+  for (; i + 16 <= pixel_count; i += 16) {
+    const uint8_t* in = bgr + 3 * i;
+    const __m256i low = LoadLanes(in, in + 24);
+    const __m256i high = LoadLanes(in + 8, in + 32);
+    const __m256i green_red = _mm256_or_si256(_mm256_shuffle_epi8(low, green_red_low),
+                                              _mm256_shuffle_epi8(high, green_red_high));
+    const __m256i blue =
+        _mm256_or_si256(_mm256_shuffle_epi8(low, blue_low), _mm256_shuffle_epi8(high, blue_high));
+    const __m256i value = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(green_red, red_mask),
+                        _mm256_slli_epi16(_mm256_and_si256(green_red, green_mask), 3)),
+        _mm256_srli_epi16(blue, 3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), value);
+  }
+  ConvertSsse3(bgr + 3 * i, pixel_count - i, out + 2 * i);
+}
+#undef RGB565PACK_SHUFFLES
+#endif
+
+}  // namespace
+
+std::vector<Rgb565Converter> SupportedRgb565Converters() {
+  std::vector<Rgb565Converter> converters = {{"scalar", ConvertScalar}};
+#if RGB565PACK_X86_KERNELS
+  if (__builtin_cpu_supports("ssse3")) converters.push_back({"ssse3", ConvertSsse3});
+  if (__builtin_cpu_supports("avx2")) converters.push_back({"avx2", ConvertAvx2});
+#endif
+  return converters;
+}
+
+void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out) {
+#if RGB565PACK_X86_KERNELS
+  // Checked on every call, which is per block of pixels, so that the same binary
+  // runs on any x86-64 with the best kernel it has.
+  if (__builtin_cpu_supports("avx2")) return ConvertAvx2(bgr, pixel_count, rgb565_out);
+  if (__builtin_cpu_supports("ssse3")) return ConvertSsse3(bgr, pixel_count, rgb565_out);
+#endif
+  ConvertScalar(bgr, pixel_count, rgb565_out);
 }
 
 }  // namespace rgb565pack

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace rgb565pack {
 
@@ -19,7 +20,17 @@ constexpr uint16_t Rgb565(uint8_t blue, uint8_t green, uint8_t red) {
 // Converts `pixel_count` pixels of 3 bytes each (blue, green, red) into
 // `2 * pixel_count` bytes of RGB565 values, each low byte first. The two
 // buffers must not overlap.
+// Uses the fastest routine that this processor supports (vector kernels on
+// x86-64, a plain loop elsewhere); they all give the same bytes.
 void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
+
+// Every routine this processor can run, by name, so that tests and benchmarks
+// can reach each of them.
+struct Rgb565Converter {
+  const char* name;
+  void (*convert)(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
+};
+std::vector<Rgb565Converter> SupportedRgb565Converters();
 
 }  // namespace rgb565pack
 

@@ -30,20 +30,25 @@ TEST(Rgb565Test, ConvertsTheColourTable) {
   }
 }
 
-// Rows of every length up to a few hundred pixels, so that any blocked or
-// vectorised path and its tail are compared against the per-pixel formula.
-TEST(Rgb565Test, RowsOfAnyLengthMatchThePerPixelFormula) {
+// Every routine this processor runs, on runs of every length up to a few hundred
+// pixels, so that each vector width and each tail is compared against the
+// per-pixel formula. The input is copied to the end of its own buffer, so that a
+// read past the pixels is caught by the sanitizer build.
+TEST(Rgb565Test, EveryRoutineMatchesThePerPixelFormula) {
   std::mt19937 random(565);
-  for (size_t count = 0; count < 300; ++count) {
-    std::vector<uint8_t> bgr(3 * count);
-    for (uint8_t& byte : bgr) byte = static_cast<uint8_t>(random());
-    std::vector<uint8_t> out(2 * count + 1, 0xAA);  // one guard byte past the end
-    ConvertPixelsToRgb565(bgr.data(), count, out.data());
-    for (size_t i = 0; i < count; ++i) {
-      const uint16_t expected = Rgb565(bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2]);
-      ASSERT_EQ(out[2 * i] | out[2 * i + 1] << 8, expected) << "pixel " << i << " of " << count;
+  for (const Rgb565Converter& converter : SupportedRgb565Converters()) {
+    SCOPED_TRACE(converter.name);
+    for (size_t count = 0; count < 300; ++count) {
+      std::vector<uint8_t> bgr(3 * count);
+      for (uint8_t& byte : bgr) byte = static_cast<uint8_t>(random());
+      std::vector<uint8_t> out(2 * count + 1, 0xAA);  // one guard byte past the end
+      converter.convert(bgr.data(), count, out.data());
+      for (size_t i = 0; i < count; ++i) {
+        const uint16_t expected = Rgb565(bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2]);
+        ASSERT_EQ(out[2 * i] | out[2 * i + 1] << 8, expected) << "pixel " << i << " of " << count;
+      }
+      ASSERT_EQ(out[2 * count], 0xAA) << "wrote past the end of a run of " << count;
     }
-    ASSERT_EQ(out[2 * count], 0xAA) << "wrote past the end of a row of " << count;
   }
 }
 
