@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap_input/bmp_file_writer.h"
@@ -111,6 +113,20 @@ TEST(BmpPixelReaderTest, SizeComesFromTheLowHalvesOfTheFields) {
   }
 }
 
+// What the served layout puts in a picture file's pixels, in display order, with
+// every byte past the end of the file read as 0.
+std::vector<uint8_t> PixelsAsServedLayout(const std::string& file) {
+  const auto byte = [&](uint64_t at) { return at < file.size() ? uint8_t(file[at]) : 0; };
+  const unsigned xsize = byte(18) | byte(19) << 8;
+  const unsigned ysize = byte(22) | byte(23) << 8;
+  std::vector<uint8_t> pixels;
+  for (unsigned y = 0; y < ysize; ++y) {
+    const uint64_t row_start = kPixelArrayStart + uint64_t{ysize - 1 - y} * RowStride(xsize);
+    for (unsigned i = 0; i < 3 * xsize; ++i) pixels.push_back(byte(row_start + i));
+  }
+  return pixels;
+}
+
 // Bytes past the end of the file read as 0: the size from a short header, and
 // black pixels where the pixel array is cut off.
 TEST(BmpPixelReaderTest, ShortFilesReadAsIfPaddedWithZeros) {
@@ -118,28 +134,59 @@ TEST(BmpPixelReaderTest, ShortFilesReadAsIfPaddedWithZeros) {
   const std::string path = dir / "full.bmp";
   ASSERT_TRUE(WriteBmpFile(path, 5, 4, Marker, 0xEE));
   const std::string full = ReadBytes(path);
-  const std::vector<uint8_t> all_pixels = Expected(5, 4, Marker);
   BmpPixelReader reader;
-  for (size_t length = 0; length < full.size(); ++length) {
+  for (size_t length = 0; length <= full.size(); ++length) {
     SCOPED_TRACE("cut at " + std::to_string(length));
     WriteBytes(dir / "cut.bmp", full.substr(0, length));
     ASSERT_TRUE(reader.Open(dir / "cut.bmp"));
     EXPECT_EQ(reader.xsize(), length > 18 ? 5 : 0);
     EXPECT_EQ(reader.ysize(), length > 22 ? 4 : 0);
-    const std::vector<uint8_t> pixels = ReadAllPixels(reader);
-    // What a zero-padded copy of the cut file holds.
-    std::string padded = full.substr(0, length) + std::string(full.size() - length, '\0');
-    std::vector<uint8_t> expected;
-    for (unsigned y = 0; y < reader.ysize(); ++y) {
-      const size_t row_start = kPixelArrayStart + (reader.ysize() - 1 - y) * RowStride(5);
-      expected.insert(expected.end(), padded.begin() + row_start,
-                      padded.begin() + row_start + 3 * reader.xsize());
-    }
-    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(ReadAllPixels(reader), PixelsAsServedLayout(full.substr(0, length)));
     reader.Close();
   }
-  ASSERT_TRUE(reader.Open(path));
-  EXPECT_EQ(ReadAllPixels(reader), all_pixels);
+  EXPECT_EQ(PixelsAsServedLayout(full), Expected(5, 4, Marker));
+}
+
+// Other kinds of BMP, and random bytes, are read as if they had the served
+// layout; nothing is rejected.
+TEST(BmpPixelReaderTest, AnyFileIsReadAsTheServedLayout) {
+  const auto header = [](int32_t width, int32_t height, uint16_t bits, uint32_t compression) {
+    std::string bytes(54, '\0');
+    const auto put = [&](size_t at, uint32_t value, int count) {
+      for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put(10, 54, 4), put(14, 40, 4), put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4), put(26, 1, 2), put(28, bits, 2);
+    put(30, compression, 4);
+    return bytes;
+  };
+  std::mt19937 random(2024);
+  const auto noise = [&](size_t count) {
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+  };
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"32-bit", header(3, 2, 32, 0) + noise(3 * 2 * 4)},
+      {"top-down, height -3", header(4, -3, 24, 0) + noise(12 * 3)},
+      {"RLE8 with a colour table", header(6, 2, 8, 1) + noise(1024) + "\x03\x01\x00\x01"},
+      {"sizes 1 x 1", header(1, 1, 24, 0) + noise(4)},
+  };
+  for (int i = 0; i < 50; ++i) {
+    std::string bytes = noise(54 + random() % 200);
+    bytes[19] = static_cast<char>(random() % 2), bytes[23] = 0;  // small enough to read through
+    files.push_back({"random header " + std::to_string(i), bytes});
+  }
+  TempDir dir;
+  BmpPixelReader reader;
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    WriteBytes(dir / "p.bmp", bytes);
+    ASSERT_TRUE(reader.Open(dir / "p.bmp"));
+    EXPECT_EQ(ReadAllPixels(reader), PixelsAsServedLayout(bytes));
+    reader.Close();
+  }
 }
 
 TEST(BmpPixelReaderTest, MissingFilesAndFoldersCannotBeOpened) {

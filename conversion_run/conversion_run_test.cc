@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap_input/bmp_file_writer.h"
@@ -194,15 +195,28 @@ TEST(ConversionRunTest, ReadsRowsPastTwoGibibytes) {
   EXPECT_TRUE(last_row == ExpectedPixelData(kXsize, 1, bottom)) << "the bottom row is wrong";
 }
 
-// The series ends at the first missing number, with no message.
+// A number whose file cannot be opened ends the series, with no message after
+// 000: a missing file, a folder, or a link to nowhere.
+enum class Unopenable { kMissing, kFolder, kDanglingLink };
+
+void MakeUnopenable(const fs::path& path, Unopenable how) {
+  if (how == Unopenable::kFolder) fs::create_directory(path);
+  if (how == Unopenable::kDanglingLink) fs::create_symlink("nowhere.bmp", path);
+}
+
+constexpr std::pair<Unopenable, const char*> kUnopenable[] = {
+    {Unopenable::kMissing, "missing"},
+    {Unopenable::kFolder, "a folder"},
+    {Unopenable::kDanglingLink, "a dangling link"}};
+
 TEST(ConversionRunTest, StopsAtTheFirstGap) {
-  for (const bool gap_is_folder : {false, true}) {
-    SCOPED_TRACE(gap_is_folder ? "002.bmp is a folder" : "002.bmp is missing");
+  for (const auto& [how, what] : kUnopenable) {
+    SCOPED_TRACE(std::string("002.bmp is ") + what);
     WorkingDirectory dir;
     dir.AddPicture(0, 2, 2);
     dir.AddPicture(1, 3, 1);
     dir.AddPicture(3, 4, 4);
-    if (gap_is_folder) fs::create_directory(dir.Picture(2));
+    MakeUnopenable(dir.Picture(2), how);
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
@@ -213,13 +227,13 @@ TEST(ConversionRunTest, StopsAtTheFirstGap) {
 }
 
 TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
-  for (const bool first_is_folder : {false, true}) {
-    SCOPED_TRACE(first_is_folder ? "000.bmp is a folder" : "000.bmp is missing");
+  for (const auto& [how, what] : kUnopenable) {
+    SCOPED_TRACE(std::string("000.bmp is ") + what);
     WorkingDirectory dir;
     WriteBytes(dir.Table(), "old table");
     WriteBytes(dir.PixelData(), "old pixels");
     dir.AddPicture(1, 2, 2);
-    if (first_is_folder) fs::create_directory(dir.Picture(0));
+    MakeUnopenable(dir.Picture(0), how);
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
@@ -289,23 +303,69 @@ TEST(ConversionRunTest, ConvertsAtMostAThousandPictures) {
   EXPECT_EQ(fs::file_size(dir.PixelData()), offset);
 }
 
+// The line a failed output file gets. The reason is the system's own words; the
+// Windows runtime words some of them differently, so there only its presence is
+// checked.
+void ExpectFailure(const std::string& line, const std::string& verb, const std::string& path,
+                   const std::string& reason) {
+  const std::string start = "rgb565pack: cannot " + verb + " " + ProgramPath(path) + ": ";
+  if (UnderWindows()) {
+    EXPECT_EQ(line.substr(0, start.size()), start);
+    EXPECT_GT(line.size(), start.size());
+  } else {
+    EXPECT_EQ(line, start + reason);
+  }
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    const size_t cut = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(text.substr(start, cut - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Without a usable BMP_DATA folder nothing can be written: the report is the
+// same as with one, both files are named on standard error, and no folder is
+// made.
 TEST(ConversionRunTest, WithoutTheDataFolderReportsTheSameAndFails) {
   WorkingDirectory with_folder;
-  WorkingDirectory without_folder(false);
-  for (const WorkingDirectory* dir : {&with_folder, &without_folder}) {
-    dir->AddPicture(0, 4, 4);
-    dir->AddPicture(1, 2, 3);
-  }
+  with_folder.AddPicture(0, 4, 4);
+  with_folder.AddPicture(1, 2, 3);
   const RunResult good = with_folder.Run();
-  const RunResult run = without_folder.Run();
-  EXPECT_EQ(run.out, good.out);
+  for (const bool folder_is_a_file : {false, true}) {
+    SCOPED_TRACE(folder_is_a_file ? "BMP_DATA is a file" : "BMP_DATA is missing");
+    WorkingDirectory dir(false);
+    dir.AddPicture(0, 4, 4);
+    dir.AddPicture(1, 2, 3);
+    if (folder_is_a_file) WriteBytes(dir.work() / "BMP_DATA", "not a folder");
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.out, good.out);
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = SplitLines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    const char* reason = folder_is_a_file ? "Not a directory" : "No such file or directory";
+    ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", reason);
+    ExpectFailure(lines[1], "open", "./BMP_DATA/BMPDATA.BIN", reason);
+    EXPECT_EQ(fs::is_directory(dir.work() / "BMP_DATA"), false);
+  }
+}
+
+// TABLE.BIN cannot be opened; BMPDATA.BIN is still written whole.
+TEST(ConversionRunTest, ATableThatIsAFolderIsReported) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 4, 4);
+  fs::create_directory(dir.Table());
+  const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err,
-            Lines("rgb565pack: cannot open " + ProgramPath("./BMP_DATA/TABLE.BIN") +
-                  ": No such file or directory\n"
-                  "rgb565pack: cannot open " +
-                  ProgramPath("./BMP_DATA/BMPDATA.BIN") + ": No such file or directory\n"));
-  EXPECT_FALSE(fs::exists(without_folder.work() / "BMP_DATA"));
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", "Is a directory");
+  EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(4, 4, Pattern));
 }
 
 // A full disk under BMPDATA.BIN: the walk and its report go on, the table is
@@ -321,11 +381,48 @@ TEST(ConversionRunTest, AFullDiskIsReported) {
   EXPECT_EQ(run.out, Lines("000.BMP\txsize 100,ysize 100\n"
                            "001.BMP\txsize 600,ysize 600\n"
                            "002.BMP\txsize 5  ,ysize 5  \n"));
-  EXPECT_EQ(run.err, Lines("rgb565pack: cannot write " + ProgramPath("./BMP_DATA/BMPDATA.BIN") +
-                           ": No space left on device\n"));
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
   EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 100, 100, 0) +
                                         ExpectedEntry(1, 600, 600, 20000) +
                                         ExpectedEntry(2, 5, 5, 740000));
+}
+
+// The disk fills up after some pictures: a small tmpfs holds BMP_DATA. Mounting
+// needs root and a system that allows it; elsewhere the test is skipped.
+TEST(ConversionRunTest, ADiskThatFillsUpMidwayIsReported) {
+  WorkingDirectory dir;
+  const std::string folder = (dir.work() / "BMP_DATA").string();
+  if (std::system(("mount -t tmpfs -o size=128k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+  } unmount{folder};
+  std::string expected_out, expected_pixels;
+  for (unsigned n = 0; n < 5; ++n) {
+    dir.AddPicture(n, 200, 200);  // 80,000 bytes of pixel data each
+    char line[64];
+    std::snprintf(line, sizeof line, "%03u.BMP\txsize 200,ysize 200\n", n);
+    expected_out += line;
+    expected_pixels += ExpectedPixelData(200, 200, Pattern);
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines(expected_out));
+  // BMPDATA.BIN fills the disk while pictures are written; TABLE.BIN, written
+  // from its buffer when it closes, finds no room left either.
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 2u) << run.err;
+  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
+  ExpectFailure(lines[1], "write", "./BMP_DATA/TABLE.BIN", "No space left on device");
+  const std::string pixels = ReadBytes(dir.PixelData());
+  EXPECT_LT(pixels.size(), expected_pixels.size());
+  EXPECT_TRUE(pixels == expected_pixels.substr(0, pixels.size()))
+      << "what was written is not the start of the data";
 }
 
 // A 54-byte picture that claims 65535 x 65535 pushes the next offset past what
