@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bitmap_input/bmp_layout.h"
+#include "bitmap_input/seek.h"
 
 namespace rgb565pack {
 namespace {
@@ -11,16 +12,6 @@ namespace {
 // a panel-sized picture, so that most pictures take a single read.
 constexpr uint32_t kBlockBytes = 512 * 1024;
 static_assert(kBlockBytes >= RowStride(0xFFFF));
-
-// File positions are 64-bit on every platform; a plain fseek takes a long,
-// which is 32 bits on Windows.
-bool SeekTo(std::FILE* file, uint64_t position) {
-#if defined(_WIN32)
-  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
-#endif
-}
 
 }  // namespace
 

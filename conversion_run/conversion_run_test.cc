@@ -1,10 +1,6 @@
-// End-to-end tests: the built rgb565pack runs in temporary working directories.
-//
-// RGB565PACK_WINDOWS_COMMAND, when set, is a shell command that runs the Windows
-// build instead (through Wine): its paths use backslashes and its console lines
-// end in "\r\n", and the tests expect them so.
+// End-to-end tests: the built rgb565pack runs in temporary working directories
+// (under Wine too: see program_run.h).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,35 +13,21 @@
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/display_data_writer.h"
 #include "display_data/rgb565.h"
+#include "testing/program_run.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
 namespace {
 
+using testing::Lines;
+using testing::ProgramPath;
 using testing::ReadBytes;
+using testing::RunResult;
+using testing::SplitLines;
 using testing::TempDir;
+using testing::UnderWindows;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
-
-const char* WindowsCommand() { return std::getenv("RGB565PACK_WINDOWS_COMMAND"); }
-
-bool UnderWindows() { return WindowsCommand() != nullptr; }
-
-// What the program prints, with the line ends of the platform under test.
-std::string Lines(const std::string& text) {
-  if (!UnderWindows()) return text;
-  std::string crlf;
-  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return crlf;
-}
-
-// A path as the program names it.
-std::string ProgramPath(std::string path) {
-  if (UnderWindows()) {
-    for (char& c : path) c = c == '/' ? '\\' : c;
-  }
-  return path;
-}
 
 Bgr Pattern(unsigned x, unsigned y) {
   return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x ^ (y * 3)),
@@ -71,12 +53,6 @@ std::string ExpectedEntry(uint16_t number, uint16_t xsize, uint16_t ysize, uint3
   return std::string(bytes.begin(), bytes.end());
 }
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // A working directory with BMP_FILE and, unless told otherwise, BMP_DATA.
 class WorkingDirectory {
  public:
@@ -100,16 +76,7 @@ class WorkingDirectory {
   }
 
   RunResult Run(const std::string& arguments = "") const {
-    const std::string shell = "cd '" + work().string() + "' && " +
-                              (UnderWindows() ? WindowsCommand() : RGB565PACK_BINARY) + " " +
-                              arguments + " >'" + dir_ / "out" + "' 2>'" + dir_ / "err" +
-                              "' </dev/null";
-    const int status = std::system(shell.c_str());
-    RunResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadBytes(dir_ / "out");
-    result.err = ReadBytes(dir_ / "err");
-    return result;
+    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path());
   }
 
  private:
@@ -315,17 +282,6 @@ void ExpectFailure(const std::string& line, const std::string& verb, const std::
   } else {
     EXPECT_EQ(line, start + reason);
   }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    const size_t cut = end > start && text[end - 1] == '\r' ? end - 1 : end;
-    lines.push_back(text.substr(start, cut - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // Without a usable BMP_DATA folder nothing can be written: the report is the

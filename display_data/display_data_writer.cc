@@ -12,6 +12,12 @@ void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+uint32_t GetLittleEndian(const uint8_t* in, int bytes) {
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | in[i];
+  return value;
+}
+
 }  // namespace
 
 std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) {
@@ -21,6 +27,16 @@ std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) 
   PutLittleEndian(&bytes[4], entry.ysize, 2);
   PutLittleEndian(&bytes[6], entry.offset, 4);
   return bytes;
+}
+
+DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {
+  DecodedTableEntry entry;
+  entry.fields.number = static_cast<uint16_t>(GetLittleEndian(&bytes[0], 2));
+  entry.fields.xsize = static_cast<uint16_t>(GetLittleEndian(&bytes[2], 2));
+  entry.fields.ysize = static_cast<uint16_t>(GetLittleEndian(&bytes[4], 2));
+  entry.fields.offset = GetLittleEndian(&bytes[6], 4);
+  for (size_t i = 0; i < kTableReservedBytes; ++i) entry.reserved[i] = bytes[10 + i];
+  return entry;
 }
 
 DisplayDataWriter::DisplayDataWriter()

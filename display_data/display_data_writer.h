@@ -43,9 +43,17 @@ struct TableEntry {
 };
 
 constexpr size_t kTableEntryBytes = 16;
+constexpr size_t kTableReservedBytes = 6;
 
 // The 16 bytes of one TABLE.BIN entry.
 std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry);
+
+// One entry read back, as it stands, reserved bytes included.
+struct DecodedTableEntry {
+  TableEntry fields;
+  std::array<uint8_t, kTableReservedBytes> reserved{};
+};
+DecodedTableEntry DecodeTableEntry(const uint8_t* bytes);
 
 class DisplayDataWriter {
  public:

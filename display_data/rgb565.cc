@@ -89,6 +89,16 @@ __attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* bgr, size_t pixe
 
 }  // namespace
 
+void WidenRgb565ToBgr(const uint8_t* rgb565, size_t pixel_count, uint8_t* bgr_out) {
+  for (size_t i = 0; i < pixel_count; ++i) {
+    const unsigned value = rgb565[2 * i] | rgb565[2 * i + 1] << 8;
+    const unsigned red = value >> 11, green = (value >> 5) & 0x3F, blue = value & 0x1F;
+    bgr_out[3 * i] = static_cast<uint8_t>(blue << 3 | blue >> 2);
+    bgr_out[3 * i + 1] = static_cast<uint8_t>(green << 2 | green >> 4);
+    bgr_out[3 * i + 2] = static_cast<uint8_t>(red << 3 | red >> 2);
+  }
+}
+
 std::vector<Rgb565Converter> SupportedRgb565Converters() {
   std::vector<Rgb565Converter> converters = {{"scalar", ConvertScalar}};
 #if RGB565PACK_X86_KERNELS

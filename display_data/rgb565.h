@@ -17,6 +17,12 @@ constexpr uint16_t Rgb565(uint8_t blue, uint8_t green, uint8_t red) {
   return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }
 
+// The other way, for previews: each 5- or 6-bit component widened to 8 bits by
+// repeating its top bits below it (r8 = r5 << 3 | r5 >> 2, g8 = g6 << 2 | g6 >> 4),
+// so that full intensity stays 255 and black stays 0. Converts `pixel_count`
+// values of 2 bytes each, low byte first, into 3 bytes each (blue, green, red).
+void WidenRgb565ToBgr(const uint8_t* rgb565, size_t pixel_count, uint8_t* bgr_out);
+
 // Converts `pixel_count` pixels of 3 bytes each (blue, green, red) into
 // `2 * pixel_count` bytes of RGB565 values, each low byte first. The two
 // buffers must not overlap.

@@ -1,0 +1,41 @@
+// Runs the built programs end to end, for the tests: rgb565pack or rgb565unpack
+// in a given working directory, with standard output and standard error caught.
+//
+// When RGB565PACK_WINE is set, it is the command that runs Windows programs
+// (Wine), and the Windows build runs instead: the .exe files in
+// RGB565PACK_WINDOWS_BIN_DIR. Its paths use backslashes and its console lines
+// end in "\r\n"; Lines() and ProgramPath() give what each build prints.
+#ifndef RGB565PACK_TESTING_PROGRAM_RUN_H_
+#define RGB565PACK_TESTING_PROGRAM_RUN_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rgb565pack::testing {
+
+bool UnderWindows();
+
+// `text` with the line ends of the build under test.
+std::string Lines(const std::string& text);
+
+// A relative path written with slashes, as the build under test names it.
+std::string ProgramPath(std::string path);
+
+std::vector<std::string> SplitLines(const std::string& text);
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` ("rgb565pack" or "rgb565unpack") in `working_directory`, with
+// `arguments` as the shell gives them. Its output goes through files in
+// `scratch`, which must exist.
+RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
+                     const std::string& arguments, const std::filesystem::path& scratch);
+
+}  // namespace rgb565pack::testing
+
+#endif  // RGB565PACK_TESTING_PROGRAM_RUN_H_

@@ -1,0 +1,51 @@
+// rgb565unpack: checks BMP_DATA/TABLE.BIN against BMP_DATA/BMPDATA.BIN and turns
+// the pictures back into BMP files, to see what the display will show.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "unpack/unpack_run.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: rgb565unpack [--check] [DIR]\n"
+    "\n"
+    "Checks that DIR/BMP_DATA/TABLE.BIN and BMPDATA.BIN, as rgb565pack writes them,\n"
+    "agree, lists their pictures, and writes each one to DIR/BMP_PREVIEW/NNN.bmp as\n"
+    "the display will show it. DIR is the working directory when left out.\n"
+    "\n"
+    "  --check  only check and list; write nothing\n"
+    "  --help   show this text\n"
+    "\n"
+    "Exit status: 0 the files agree, 1 they do not (the first difference is named),\n"
+    "2 unusable arguments, or a file that cannot be read or written.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool check_only = false;
+  const char* dir = nullptr;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (!options_done && std::strcmp(argument, "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return rgb565pack::kUnpackConsistent;
+    } else if (!options_done && std::strcmp(argument, "--check") == 0) {
+      check_only = true;
+    } else if (!options_done && std::strcmp(argument, "--") == 0) {
+      options_done = true;
+    } else if (!options_done && argument[0] == '-' && argument[1] != '\0') {
+      std::fprintf(stderr, "rgb565unpack: unknown option %s\n%s", argument, kUsage);
+      return rgb565pack::kUnpackFailed;
+    } else if (dir != nullptr) {
+      std::fprintf(stderr, "rgb565unpack: one folder at most, not %s and %s\n%s", dir, argument,
+                   kUsage);
+      return rgb565pack::kUnpackFailed;
+    } else {
+      dir = argument;
+    }
+  }
+  return rgb565pack::RunUnpack(dir != nullptr ? dir : ".", check_only);
+}

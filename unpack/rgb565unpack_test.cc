@@ -1,0 +1,185 @@
+// End-to-end tests of rgb565unpack, with rgb565pack making its input (under
+// Wine too: see program_run.h).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bitmap_input/bmp_file_writer.h"
+#include "bitmap_input/bmp_layout.h"
+#include "testing/program_run.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::Lines;
+using testing::ProgramPath;
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::RunResult;
+using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+Bgr Pattern(unsigned x, unsigned y) {
+  return {static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 11 ^ x),
+          static_cast<uint8_t>(255 - 3 * x)};
+}
+
+// A working directory in which rgb565pack has converted three pictures: 16 x 16,
+// 10 x 3 and 5 x 2 (odd widths, so the previews have alignment bytes).
+class PackedDirectory {
+ public:
+  PackedDirectory() {
+    fs::create_directories(work() / "BMP_FILE");
+    fs::create_directories(work() / "BMP_DATA");
+    const struct { uint16_t xsize, ysize; } sizes[] = {{16, 16}, {10, 3}, {5, 2}};
+    for (unsigned n = 0; n < 3; ++n) {
+      const std::string name = "00" + std::to_string(n) + ".bmp";
+      EXPECT_TRUE(WriteBmpFile((work() / "BMP_FILE" / name).string(), sizes[n].xsize,
+                               sizes[n].ysize, Pattern));
+    }
+    EXPECT_EQ(Pack().status, 1);
+  }
+
+  fs::path work() const { return dir_.path() / "work"; }
+  fs::path Table() const { return work() / "BMP_DATA" / "TABLE.BIN"; }
+  fs::path PixelData() const { return work() / "BMP_DATA" / "BMPDATA.BIN"; }
+  fs::path Previews() const { return work() / "BMP_PREVIEW"; }
+
+  RunResult Pack() const { return RunProgram("rgb565pack", work(), "", dir_.path()); }
+  RunResult Unpack(const std::string& arguments = "") const {
+    return RunProgram("rgb565unpack", work(), arguments, dir_.path());
+  }
+
+ private:
+  TempDir dir_;
+};
+
+constexpr char kListing[] =
+    "000: 16 x 16, offset 0\n"
+    "001: 10 x 3, offset 512\n"
+    "002: 5 x 2, offset 572\n"
+    "3 pictures, 592 bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n";
+
+// Pack, unpack, pack the previews again: the second BMPDATA.BIN is the first.
+TEST(Rgb565UnpackTest, PreviewsPackToTheSameBytes) {
+  PackedDirectory dir;
+  const std::string table = ReadBytes(dir.Table());
+  const std::string pixels = ReadBytes(dir.PixelData());
+  const RunResult run = dir.Unpack();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Lines(std::string(kListing) + "3 previews written to " +
+                           ProgramPath("./BMP_PREVIEW") + "\n"));
+
+  // Each preview is a BMP of the served layout with its header filled in.
+  const std::string preview = ReadBytes(dir.Previews() / "001.bmp");
+  const auto header = EncodeBmpHeader(10, 3);
+  ASSERT_EQ(preview.size(), kPixelArrayStart + 3 * RowStride(10));
+  EXPECT_EQ(preview.substr(0, kPixelArrayStart), std::string(header.begin(), header.end()));
+
+  for (const auto& file : fs::directory_iterator(dir.Previews())) {
+    fs::copy_file(file.path(), dir.work() / "BMP_FILE" / file.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(dir.Pack().status, 1);
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
+  EXPECT_EQ(ReadBytes(dir.Table()), table);
+}
+
+// Components widen by repeating their top bits: full intensity stays 255.
+TEST(Rgb565UnpackTest, WidensEachComponentByBitReplication) {
+  PackedDirectory dir;
+  // Picture 002's top-left pixel, by hand: RGB565 0xF81F (red 31, green 0,
+  // blue 31) and 0x07E1 (red 0, green 63, blue 1).
+  std::string pixels = ReadBytes(dir.PixelData());
+  pixels.replace(572, 4, "\x1F\xF8\xE1\x07", 4);
+  WriteBytes(dir.PixelData(), pixels);
+  ASSERT_EQ(dir.Unpack().status, 0);
+  const std::string preview = ReadBytes(dir.Previews() / "002.bmp");
+  // 5 x 2: the top row is the second stored row, 16 bytes after the first.
+  EXPECT_EQ(preview.substr(kPixelArrayStart + 16, 6), std::string("\xFF\x00\xFF\x08\xFF\x00", 6));
+}
+
+TEST(Rgb565UnpackTest, CheckOnlyWritesNothing) {
+  PackedDirectory dir;
+  const RunResult run = dir.Unpack("--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Lines(kListing));
+  EXPECT_FALSE(fs::exists(dir.Previews()));
+}
+
+// Each inconsistency is named precisely, with exit status 1, and nothing is
+// written.
+TEST(Rgb565UnpackTest, NamesTheFirstInconsistency) {
+  const auto patch = [](const fs::path& file, size_t at, const std::string& bytes) {
+    std::string content = ReadBytes(file);
+    content.replace(at, bytes.size(), bytes);
+    WriteBytes(file, content);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const PackedDirectory&)> corrupt;
+    std::string message;
+  } cases[] = {
+      {"a cut table",
+       [](const PackedDirectory& d) { WriteBytes(d.Table(), ReadBytes(d.Table()).substr(0, 35)); },
+       "TABLE.BIN is 35 bytes long, not a multiple of 16: 3 bytes after the last whole entry"},
+      {"a wrong number",
+       [&](const PackedDirectory& d) { patch(d.Table(), 16, std::string("\x05\x00", 2)); },
+       "TABLE.BIN entry 1 (bytes 16-31): number is 5, expected 1"},
+      {"a wrong offset",
+       [&](const PackedDirectory& d) { patch(d.Table(), 32 + 6, std::string("\x58\x02", 2)); },
+       "TABLE.BIN entry 2 (bytes 32-47): offset is 600, expected 572 (the sum of 2 x xsize x "
+       "ysize over the pictures before it)"},
+      {"a reserved byte", [&](const PackedDirectory& d) { patch(d.Table(), 16 + 12, "\x07"); },
+       "TABLE.BIN entry 1 (bytes 16-31): reserved byte 3 of 6 is 0x07, expected 0x00"},
+      {"short pixel data",
+       [](const PackedDirectory& d) {
+         WriteBytes(d.PixelData(), ReadBytes(d.PixelData()).substr(0, 590));
+       },
+       "BMPDATA.BIN is 590 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
+       "table's 3 pictures)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackedDirectory dir;
+    c.corrupt(dir);
+    const RunResult run = dir.Unpack();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Lines("rgb565unpack: " + c.message + "\n"));
+    EXPECT_FALSE(fs::exists(dir.Previews()));
+  }
+}
+
+TEST(Rgb565UnpackTest, FollowsCommandLineConventions) {
+  PackedDirectory dir;
+  const RunResult help = dir.Unpack("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.substr(0, 34), "usage: rgb565unpack [--check] [DIR");
+  EXPECT_EQ(help.err, "");
+
+  for (const char* arguments : {"--verbose", "one two"}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = dir.Unpack(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: rgb565unpack"), std::string::npos);
+  }
+
+  // DIR names the folder to work on; one without BMP_DATA cannot be read.
+  fs::create_directory(dir.work() / "BMP_FILE" / "empty");
+  const RunResult elsewhere =
+      RunProgram("rgb565unpack", dir.work() / "BMP_FILE", "--check ..", dir.work().parent_path());
+  EXPECT_EQ(elsewhere.status, 0);
+  const RunResult missing = dir.Unpack("BMP_FILE/empty");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.substr(0, 26), "rgb565unpack: cannot read ");
+  EXPECT_NE(missing.err.find(ProgramPath("BMP_DATA/TABLE.BIN")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rgb565pack

@@ -1,0 +1,126 @@
+#include "unpack/unpack_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display_data/display_data_writer.h"
+#include "display_data/output_file.h"
+#include "unpack/preview_bmp.h"
+#include "unpack/table_file.h"
+
+namespace rgb565pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "rgb565unpack: %s\n", message.c_str());
+  return kUnpackFailed;
+}
+
+int Inconsistent(const std::string& message) {
+  std::fprintf(stderr, "rgb565unpack: %s\n", message.c_str());
+  return kUnpackInconsistent;
+}
+
+std::string EntryName(uint64_t index) {
+  return "TABLE.BIN entry " + std::to_string(index) + " (bytes " +
+         std::to_string(index * kTableEntryBytes) + "-" +
+         std::to_string(index * kTableEntryBytes + kTableEntryBytes - 1) + ")";
+}
+
+uint64_t PixelDataBytes(const TableEntry& entry) { return 2 * uint64_t{entry.xsize} * entry.ysize; }
+
+// The first pass: every check, and the listing.
+int Check(const std::string& table_path, const std::string& pixel_data_path) {
+  TableFile table;
+  uint64_t pixel_data_length = 0;
+  std::string error;
+  if (!table.Open(table_path)) return Fail(table.error());
+  if (!FileLength(pixel_data_path, &pixel_data_length, &error)) return Fail(error);
+  if (table.length() % kTableEntryBytes != 0) {
+    return Inconsistent("TABLE.BIN is " + std::to_string(table.length()) +
+                        " bytes long, not a multiple of " + std::to_string(kTableEntryBytes) +
+                        ": " + std::to_string(table.length() % kTableEntryBytes) +
+                        " bytes after the last whole entry");
+  }
+  uint64_t index = 0;
+  uint64_t offset = 0;
+  for (DecodedTableEntry entry; table.Next(&entry); ++index) {
+    const TableEntry& fields = entry.fields;
+    if (fields.number != index) {
+      return Inconsistent(EntryName(index) + ": number is " + std::to_string(fields.number) +
+                          ", expected " + std::to_string(index));
+    }
+    if (fields.offset != offset) {
+      return Inconsistent(EntryName(index) + ": offset is " + std::to_string(fields.offset) +
+                          ", expected " + std::to_string(offset) +
+                          " (the sum of 2 x xsize x ysize over the pictures before it)");
+    }
+    for (size_t i = 0; i < kTableReservedBytes; ++i) {
+      if (entry.reserved[i] != 0) {
+        char found[8];
+        std::snprintf(found, sizeof found, "0x%02X", entry.reserved[i]);
+        return Inconsistent(EntryName(index) + ": reserved byte " + std::to_string(i + 1) + " of " +
+                            std::to_string(kTableReservedBytes) + " is " + found +
+                            ", expected 0x00");
+      }
+    }
+    std::printf("%03u: %u x %u, offset %u\n", unsigned{fields.number}, unsigned{fields.xsize},
+                unsigned{fields.ysize}, fields.offset);
+    offset += PixelDataBytes(fields);
+  }
+  if (!table.error().empty()) return Fail(table.error());
+  if (pixel_data_length != offset) {
+    return Inconsistent("BMPDATA.BIN is " + std::to_string(pixel_data_length) +
+                        " bytes long, expected " + std::to_string(offset) +
+                        " (the sum of 2 x xsize x ysize over the table's " + std::to_string(index) +
+                        " pictures)");
+  }
+  std::printf("%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
+              std::to_string(index).c_str(), std::to_string(offset).c_str());
+  return kUnpackConsistent;
+}
+
+// The second pass, over files already checked: one preview per picture.
+int WritePreviews(const std::string& table_path, const std::string& pixel_data_path,
+                  const fs::path& preview_folder) {
+  std::error_code code;
+  fs::create_directories(preview_folder, code);
+  if (code) return Fail("cannot create " + preview_folder.string() + ": " + code.message());
+  TableFile table;
+  if (!table.Open(table_path)) return Fail(table.error());
+  errno = 0;
+  PixelDataSource pixel_data{std::fopen(pixel_data_path.c_str(), "rb"), pixel_data_path};
+  if (pixel_data.file == nullptr) {
+    return Fail("cannot read " + pixel_data_path + ": " + std::strerror(errno));
+  }
+  OutputFile bmp_file(256 * 1024);
+  std::string error;
+  uint64_t count = 0;
+  for (DecodedTableEntry entry; error.empty() && table.Next(&entry); ++count) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03u.bmp", unsigned{entry.fields.number});
+    error = WritePreviewBmp(pixel_data, entry.fields, (preview_folder / name).string(), bmp_file);
+  }
+  std::fclose(pixel_data.file);
+  if (error.empty()) error = table.error();
+  if (!error.empty()) return Fail(error);
+  std::printf("%s previews written to %s\n", std::to_string(count).c_str(),
+              preview_folder.string().c_str());
+  return kUnpackConsistent;
+}
+
+}  // namespace
+
+int RunUnpack(const fs::path& dir, bool check_only) {
+  const std::string table_path = (dir / "BMP_DATA" / "TABLE.BIN").string();
+  const std::string pixel_data_path = (dir / "BMP_DATA" / "BMPDATA.BIN").string();
+  const int status = Check(table_path, pixel_data_path);
+  if (status != kUnpackConsistent || check_only) return status;
+  return WritePreviews(table_path, pixel_data_path, dir / "BMP_PREVIEW");
+}
+
+}  // namespace rgb565pack
