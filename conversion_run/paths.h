@@ -12,6 +12,8 @@ namespace rgb565pack {
 #define RGB565PACK_SEPARATOR "/"
 #endif
 
+constexpr char kPathSeparator[] = RGB565PACK_SEPARATOR;
+
 // A printf format taking the picture number, 0 to 999.
 constexpr char kPicturePathFormat[] =
     "." RGB565PACK_SEPARATOR "BMP_FILE" RGB565PACK_SEPARATOR "%03u.bmp";

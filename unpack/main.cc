@@ -2,7 +2,6 @@
 // the pictures back into BMP files, to see what the display will show.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "unpack/unpack_run.h"
 

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "unpack/files.h"
 
 namespace rgb565pack {
 namespace {
@@ -13,29 +14,13 @@ std::string CannotRead(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-bool FileLength(const std::string& path, uint64_t* length, std::string* error) {
-  std::error_code code;
-  const std::filesystem::file_status status = std::filesystem::status(path, code);
-  if (code) {
-    *error = CannotRead(path, code.message());
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    *error = CannotRead(path, "not a regular file");
-    return false;
-  }
-  *length = std::filesystem::file_size(path, code);
-  if (code) *error = CannotRead(path, code.message());
-  return !code;
-}
-
 TableFile::~TableFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 bool TableFile::Open(const std::string& path) {
   path_ = path;
-  if (!FileLength(path, &length_, &error_)) return false;
+  if (!RegularFileLength(path, &length_, &error_)) return false;
   errno = 0;
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) error_ = CannotRead(path, std::strerror(errno));

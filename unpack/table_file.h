@@ -33,9 +33,6 @@ class TableFile {
   std::string error_;
 };
 
-// The length of a file, or false with `error` set ("cannot read PATH: REASON").
-bool FileLength(const std::string& path, uint64_t* length, std::string* error);
-
 }  // namespace rgb565pack
 
 #endif  // RGB565PACK_UNPACK_TABLE_FILE_H_

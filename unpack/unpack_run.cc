@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "conversion_run/paths.h"
 #include "display_data/display_data_writer.h"
 #include "display_data/output_file.h"
+#include "unpack/files.h"
 #include "unpack/preview_bmp.h"
 #include "unpack/table_file.h"
 
 namespace rgb565pack {
 namespace {
-
-namespace fs = std::filesystem;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "rgb565unpack: %s\n", message.c_str());
@@ -39,7 +39,7 @@ int Check(const std::string& table_path, const std::string& pixel_data_path) {
   uint64_t pixel_data_length = 0;
   std::string error;
   if (!table.Open(table_path)) return Fail(table.error());
-  if (!FileLength(pixel_data_path, &pixel_data_length, &error)) return Fail(error);
+  if (!RegularFileLength(pixel_data_path, &pixel_data_length, &error)) return Fail(error);
   if (table.length() % kTableEntryBytes != 0) {
     return Inconsistent("TABLE.BIN is " + std::to_string(table.length()) +
                         " bytes long, not a multiple of " + std::to_string(kTableEntryBytes) +
@@ -86,10 +86,9 @@ int Check(const std::string& table_path, const std::string& pixel_data_path) {
 
 // The second pass, over files already checked: one preview per picture.
 int WritePreviews(const std::string& table_path, const std::string& pixel_data_path,
-                  const fs::path& preview_folder) {
-  std::error_code code;
-  fs::create_directories(preview_folder, code);
-  if (code) return Fail("cannot create " + preview_folder.string() + ": " + code.message());
+                  const std::string& preview_folder) {
+  std::string error;
+  if (!MakeFolder(preview_folder, &error)) return Fail(error);
   TableFile table;
   if (!table.Open(table_path)) return Fail(table.error());
   errno = 0;
@@ -98,29 +97,29 @@ int WritePreviews(const std::string& table_path, const std::string& pixel_data_p
     return Fail("cannot read " + pixel_data_path + ": " + std::strerror(errno));
   }
   OutputFile bmp_file(256 * 1024);
-  std::string error;
   uint64_t count = 0;
   for (DecodedTableEntry entry; error.empty() && table.Next(&entry); ++count) {
     char name[16];
     std::snprintf(name, sizeof name, "%03u.bmp", unsigned{entry.fields.number});
-    error = WritePreviewBmp(pixel_data, entry.fields, (preview_folder / name).string(), bmp_file);
+    error =
+        WritePreviewBmp(pixel_data, entry.fields, preview_folder + kPathSeparator + name, bmp_file);
   }
   std::fclose(pixel_data.file);
   if (error.empty()) error = table.error();
   if (!error.empty()) return Fail(error);
-  std::printf("%s previews written to %s\n", std::to_string(count).c_str(),
-              preview_folder.string().c_str());
+  std::printf("%s previews written to %s\n", std::to_string(count).c_str(), preview_folder.c_str());
   return kUnpackConsistent;
 }
 
 }  // namespace
 
-int RunUnpack(const fs::path& dir, bool check_only) {
-  const std::string table_path = (dir / "BMP_DATA" / "TABLE.BIN").string();
-  const std::string pixel_data_path = (dir / "BMP_DATA" / "BMPDATA.BIN").string();
+int RunUnpack(const std::string& dir, bool check_only) {
+  const std::string data_folder = dir + kPathSeparator + "BMP_DATA" + kPathSeparator;
+  const std::string table_path = data_folder + "TABLE.BIN";
+  const std::string pixel_data_path = data_folder + "BMPDATA.BIN";
   const int status = Check(table_path, pixel_data_path);
   if (status != kUnpackConsistent || check_only) return status;
-  return WritePreviews(table_path, pixel_data_path, dir / "BMP_PREVIEW");
+  return WritePreviews(table_path, pixel_data_path, dir + kPathSeparator + "BMP_PREVIEW");
 }
 
 }  // namespace rgb565pack

@@ -13,7 +13,7 @@
 #ifndef RGB565PACK_UNPACK_UNPACK_RUN_H_
 #define RGB565PACK_UNPACK_UNPACK_RUN_H_
 
-#include <filesystem>
+#include <string>
 
 namespace rgb565pack {
 
@@ -21,7 +21,7 @@ constexpr int kUnpackConsistent = 0;
 constexpr int kUnpackInconsistent = 1;
 constexpr int kUnpackFailed = 2;
 
-int RunUnpack(const std::filesystem::path& dir, bool check_only);
+int RunUnpack(const std::string& dir, bool check_only);
 
 }  // namespace rgb565pack
 
