@@ -52,5 +52,20 @@ TEST(Rgb565Test, EveryRoutineMatchesThePerPixelFormula) {
   }
 }
 
+// Widening repeats each component's top bits below it: every one of the 65,536
+// values converts back to itself, black stays 0 and full intensity 255.
+TEST(Rgb565Test, WideningGivesBackEveryValue) {
+  for (unsigned value = 0; value <= 0xFFFF; ++value) {
+    const uint8_t packed[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t bgr[3];
+    WidenRgb565ToBgr(packed, 1, bgr);
+    ASSERT_EQ(Rgb565(bgr[0], bgr[1], bgr[2]), value);
+    const unsigned red = value >> 11, green = value >> 5 & 0x3F, blue = value & 0x1F;
+    ASSERT_EQ(bgr[2], red << 3 | red >> 2);
+    ASSERT_EQ(bgr[1], green << 2 | green >> 4);
+    ASSERT_EQ(bgr[0], blue << 3 | blue >> 2);
+  }
+}
+
 }  // namespace
 }  // namespace rgb565pack
