@@ -152,7 +152,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the build folder with rgb565pack")
     parser.add_argument("--work", default=None, help="where the workloads go")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--workloads", default="panel,tiny,large")
     parser.add_argument("--smoke", action="store_true")
     args = parser.parse_args()
