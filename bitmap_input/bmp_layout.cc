@@ -1,7 +1,38 @@
 #include "bitmap_input/bmp_layout.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace rgb565pack {
 namespace {
+
+uint32_t Get(const uint8_t* at, int bytes) {
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+const char* CompressionName(uint32_t compression) {
+  switch (compression) {
+    case 1: return "RLE8";
+    case 2: return "RLE4";
+    case 3: return "bit fields";
+    case 4: return "JPEG";
+    case 5: return "PNG";
+    case 6: return "alpha bit fields";
+    default: return "unknown";
+  }
+}
+
+// "a", "a and b", "a, b and c".
+std::string JoinAsList(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
 
 void Put(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -30,6 +61,55 @@ std::array<uint8_t, kPixelArrayStart> EncodeBmpHeader(uint16_t xsize, uint16_t y
   Put(h + 38, 2835, 4);                                // 72 dpi, horizontally
   Put(h + 42, 2835, 4);                                // and vertically
   return header;
+}
+
+std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_bytes) {
+  if (file_bytes < kPixelArrayStart) {
+    return "only " + std::to_string(file_bytes) + " bytes, fewer than the " +
+           std::to_string(kPixelArrayStart) + " of a BMP header";
+  }
+  const uint8_t* h = file_start;
+  if (h[0] != 'B' || h[1] != 'M') {
+    char first[16];
+    std::snprintf(first, sizeof first, "%02X %02X %02X %02X", h[0], h[1], h[2], h[3]);
+    return std::string("no BMP signature (it starts with ") + first + ", not 42 4D)";
+  }
+  std::vector<std::string> differences;
+  const uint32_t bits_per_pixel = Get(h + 28, 2);
+  if (bits_per_pixel != 8 * kBytesPerPixel) {
+    differences.push_back(std::to_string(bits_per_pixel) +
+                          (bits_per_pixel == 1 ? " bit per pixel" : " bits per pixel"));
+  }
+  if (const uint32_t compression = Get(h + 30, 4); compression != 0) {
+    differences.push_back("compression " + std::to_string(compression) + " (" +
+                          CompressionName(compression) + ")");
+  }
+  if (const uint32_t pixels_at = Get(h + 10, 4); pixels_at != kPixelArrayStart) {
+    differences.push_back("pixels at byte " + std::to_string(pixels_at));
+  }
+  if (const uint32_t header_bytes = Get(h + 14, 4); header_bytes != 40) {
+    differences.push_back("a " + std::to_string(header_bytes) + "-byte information header");
+  }
+  if (const auto width = static_cast<int32_t>(Get(h + 18, 4)); width < 0 || width > 0xFFFF) {
+    differences.push_back("a width of " + std::to_string(width));
+  }
+  if (const auto height = static_cast<int32_t>(Get(h + 22, 4)); height < 0) {
+    differences.push_back("a height of " + std::to_string(height) +
+                          " (stored top row first, so it comes out upside down)");
+  } else if (height > 0xFFFF) {
+    differences.push_back("a height of " + std::to_string(height));
+  }
+  if (const uint32_t planes = Get(h + 26, 2); planes != 1) {
+    differences.push_back(std::to_string(planes) + " planes");
+  }
+  const uint64_t pixel_array_end =
+      kPixelArrayStart + uint64_t{RowStride(static_cast<uint16_t>(Get(h + 18, 2)))} * Get(h + 22, 2);
+  if (file_bytes < pixel_array_end) {
+    differences.push_back("only " + std::to_string(file_bytes) + " of the " +
+                          std::to_string(pixel_array_end) +
+                          " bytes that its size needs (the missing pixels come out black)");
+  }
+  return JoinAsList(differences);
 }
 
 }  // namespace rgb565pack

@@ -42,6 +42,14 @@ bool BmpPixelReader::Open(const std::string& path) {
   // A short read ended the file: what the block holds of the pixel array past
   // that end reads as zero.
   const uint64_t pixel_array_end = kPixelArrayStart + uint64_t{row_stride_} * ysize_;
+
+  // The header is in the block already. Only a file that fills the block and
+  // promises more needs its length: seeking to the end reads nothing.
+  uint64_t file_bytes = got;
+  if (got == kBlockBytes && pixel_array_end > kBlockBytes && !FileLength(file_, &file_bytes)) {
+    file_bytes = pixel_array_end;  // a stream that cannot tell: take it as whole
+  }
+  layout_differences_ = DescribeLayoutDifferences(block_.get(), file_bytes);
   block_position_ = 0;
   block_bytes_ = got;
   if (got < kBlockBytes) {

@@ -3,8 +3,9 @@
 //
 // Rows are reached by seeking and read in blocks of whole stored rows, so the
 // memory held is one fixed-size block (512 KiB), whatever the picture's size; a
-// picture that fits the block takes a single read. Nothing in
-// the file is validated: any file is read as if it had the served layout. Every
+// picture that fits the block takes a single read. Nothing in the file is
+// rejected: any file is read as if it had the served layout, and where its
+// header says otherwise, layout_differences() says how. Every
 // byte past the end of the file reads as 0, so a short file still gives its size
 // from the bytes it has and exactly xsize * ysize pixels, black where data is
 // missing.
@@ -32,6 +33,9 @@ class BmpPixelReader {
 
   uint16_t xsize() const { return xsize_; }
   uint16_t ysize() const { return ysize_; }
+  // How the open file differs from the served layout, in words for a warning
+  // (see DescribeLayoutDifferences); empty when it has the layout.
+  const std::string& layout_differences() const { return layout_differences_; }
 
   // The next row in display order: xsize pixels of 3 bytes (blue, green, red).
   // The bytes stay valid until the next call. Call it exactly ysize times.
@@ -48,6 +52,7 @@ class BmpPixelReader {
   uint16_t ysize_ = 0;
   uint32_t row_stride_ = 0;
   uint32_t rows_per_block_ = 0;
+  std::string layout_differences_;
   uint32_t next_row_ = 0;  // stored rows (0 = bottom) below this are still to come
   // The block holds the file's bytes from block_position_ on, block_bytes_ of
   // them, with zeros where the file has ended.

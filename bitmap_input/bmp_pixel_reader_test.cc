@@ -9,11 +9,13 @@
 
 #include "bitmap_input/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
+#include "testing/served_layout.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
 namespace {
 
+using testing::PixelsAsServedLayout;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -42,14 +44,6 @@ std::vector<uint8_t> Expected(unsigned xsize, unsigned ysize, const PixelFunctio
     }
   }
   return pixels;
-}
-
-TEST(BmpLayoutTest, RowsArePaddedToFourBytes) {
-  const struct {
-    uint16_t xsize;
-    uint32_t stride;
-  } cases[] = {{0, 0}, {1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {10, 32}, {65535, 196608}};
-  for (const auto& c : cases) EXPECT_EQ(RowStride(c.xsize), c.stride) << "xsize " << c.xsize;
 }
 
 // Every row width pattern, pictures smaller and larger than one read block, and
@@ -111,20 +105,6 @@ TEST(BmpPixelReaderTest, SizeComesFromTheLowHalvesOfTheFields) {
     EXPECT_EQ(reader.ysize(), c.ysize);
     EXPECT_EQ(ReadAllPixels(reader), std::vector<uint8_t>(3u * c.xsize * c.ysize, 0));
   }
-}
-
-// What the served layout puts in a picture file's pixels, in display order, with
-// every byte past the end of the file read as 0.
-std::vector<uint8_t> PixelsAsServedLayout(const std::string& file) {
-  const auto byte = [&](uint64_t at) { return at < file.size() ? uint8_t(file[at]) : 0; };
-  const unsigned xsize = byte(18) | byte(19) << 8;
-  const unsigned ysize = byte(22) | byte(23) << 8;
-  std::vector<uint8_t> pixels;
-  for (unsigned y = 0; y < ysize; ++y) {
-    const uint64_t row_start = kPixelArrayStart + uint64_t{ysize - 1 - y} * RowStride(xsize);
-    for (unsigned i = 0; i < 3 * xsize; ++i) pixels.push_back(byte(row_start + i));
-  }
-  return pixels;
 }
 
 // Bytes past the end of the file read as 0: the size from a short header, and

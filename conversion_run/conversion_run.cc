@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/paths.h"
 #include "display_data/display_data_writer.h"
@@ -66,6 +67,10 @@ int RunConversion() {
     const uint16_t xsize = picture.xsize();
     const uint16_t ysize = picture.ysize();
     std::printf("%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize}, unsigned{ysize});
+    if (!picture.layout_differences().empty()) {
+      std::fprintf(stderr, "rgb565pack: warning: %s has %s; %s\n", path.c_str(),
+                   picture.layout_differences().c_str(), kLayoutAdvice);
+    }
     writer.AppendTableEntry(
         {static_cast<uint16_t>(number), xsize, ysize, static_cast<uint32_t>(offset)});
     // Once BMPDATA.BIN has failed there is nothing to put the pixels into.

@@ -14,6 +14,7 @@
 #include "display_data/display_data_writer.h"
 #include "display_data/rgb565.h"
 #include "testing/program_run.h"
+#include "testing/served_layout.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
@@ -21,7 +22,9 @@ namespace {
 
 using testing::Lines;
 using testing::ProgramPath;
+using testing::PixelsAsServedLayout;
 using testing::ReadBytes;
+using testing::Rgb565Bytes;
 using testing::RunResult;
 using testing::SplitLines;
 using testing::TempDir;
@@ -212,6 +215,53 @@ TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
   }
 }
 
+// Pictures outside the served layout are converted as before, with the same
+// report, files and exit status, and each gets one warning line that names it.
+TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
+  const auto header = EncodeBmpHeader(6, 4);
+  const std::string plain =
+      std::string(header.begin(), header.end()) + std::string(4 * RowStride(6), '\x5A');
+  const auto with = [&](size_t at, const std::string& bytes) {
+    std::string file = plain;
+    file.replace(at, bytes.size(), bytes);
+    return file;
+  };
+  const struct {
+    std::string file;
+    const char* differences;  // nullptr: no warning
+  } series[] = {
+      {plain, nullptr},
+      {with(14, std::string("\x7C\0\0\0", 4)) + std::string(84, '\x11'),
+       "a 124-byte information header"},
+      {with(0, "\x89PNG\r\n\x1A\n"), "no BMP signature (it starts with 89 50 4E 47, not 42 4D)"},
+      {plain + "bytes after the pixels", nullptr},
+      {with(28, std::string("\x20\0", 2)), "32 bits per pixel"},
+      {plain.substr(0, 60), "only 60 of the 134 bytes that its size needs (the missing pixels "
+                            "come out black)"},
+      {plain, nullptr},
+  };
+  WorkingDirectory dir;
+  std::string expected_warnings, expected_pixels;
+  for (unsigned n = 0; n < std::size(series); ++n) {
+    WriteBytes(dir.Picture(n), series[n].file);
+    expected_pixels += Rgb565Bytes(PixelsAsServedLayout(series[n].file));
+    if (series[n].differences == nullptr) continue;
+    expected_warnings += "rgb565pack: warning: " + ProgramPath("./BMP_FILE/00" +
+                                                               std::to_string(n) + ".bmp") +
+                         " has " + series[n].differences + "; " + kLayoutAdvice + "\n";
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, Lines(expected_warnings));
+  std::string expected_out;
+  for (unsigned n = 0; n < std::size(series); ++n) {
+    expected_out += "00" + std::to_string(n) + ".BMP\txsize 6  ,ysize 4  \n";
+  }
+  EXPECT_EQ(run.out, Lines(expected_out));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == expected_pixels);
+  EXPECT_EQ(fs::file_size(dir.Table()), 16u * std::size(series));
+}
+
 TEST(ConversionRunTest, ASecondRunReplacesTheFiles) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 3);
@@ -392,8 +442,12 @@ TEST(ConversionRunTest, StopsBeforeAnOffsetPastFourGibibytes) {
   const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, Lines("000.BMP\txsize 65535,ysize 65535\n"));
+  // The claim is warned about too: the file holds none of its pixels.
   EXPECT_EQ(run.err,
-            Lines("rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
+            Lines("rgb565pack: warning: " + ProgramPath("./BMP_FILE/000.bmp") +
+                  " has only 54 of the 12884705334 bytes that its size needs (the missing "
+                  "pixels come out black); " + kLayoutAdvice + "\n" +
+                  "rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
                   ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
                   "that TABLE.BIN's 32-bit offset can hold\n"));
   EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 65535, 65535, 0));

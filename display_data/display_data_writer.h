@@ -21,6 +21,14 @@
 //                                 all earlier pictures
 //     byte 10, 6 bytes: reserved  zero
 //
+// What a run leaves: TABLE.BIN is emptied when it opens. BMPDATA.BIN is written
+// over its old contents and cut to the new length when it closes (see
+// output_file.h), so a finished run leaves both files holding exactly this run's
+// pictures. A run killed midway leaves the entries written so far in TABLE.BIN
+// and may leave stale bytes from an earlier run past the new data in
+// BMPDATA.BIN; rgb565unpack --check then reports that BMPDATA.BIN is longer than
+// the table says.
+//
 // Failures to open, write or close either file are remembered per file (see
 // output_file.h); the writer itself never prints and never stops.
 #ifndef RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
@@ -59,7 +67,8 @@ class DisplayDataWriter {
  public:
   DisplayDataWriter();
 
-  // Opens the table file, then the pixel data file: each created, or emptied.
+  // Opens the table file, then the pixel data file, creating each when missing:
+  // the table is emptied now, the pixel data when it closes.
   void Open(const std::string& table_path, const std::string& pixel_data_path);
   void AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
