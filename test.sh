@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
-  ffmpeg python3-pil python3-numpy time libbenchmark-dev clang libclang-rt-14-dev
+  ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev clang libclang-rt-14-dev
 cmake --workflow --preset test
 cmake --workflow --preset sanitize

@@ -14,13 +14,20 @@ uint32_t Get(const uint8_t* at, int bytes) {
 
 const char* CompressionName(uint32_t compression) {
   switch (compression) {
-    case 1: return "RLE8";
-    case 2: return "RLE4";
-    case 3: return "bit fields";
-    case 4: return "JPEG";
-    case 5: return "PNG";
-    case 6: return "alpha bit fields";
-    default: return "unknown";
+    case 1:
+      return "RLE8";
+    case 2:
+      return "RLE4";
+    case 3:
+      return "bit fields";
+    case 4:
+      return "JPEG";
+    case 5:
+      return "PNG";
+    case 6:
+      return "alpha bit fields";
+    default:
+      return "unknown";
   }
 }
 
@@ -103,7 +110,8 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     differences.push_back(std::to_string(planes) + " planes");
   }
   const uint64_t pixel_array_end =
-      kPixelArrayStart + uint64_t{RowStride(static_cast<uint16_t>(Get(h + 18, 2)))} * Get(h + 22, 2);
+      kPixelArrayStart +
+      uint64_t{RowStride(static_cast<uint16_t>(Get(h + 18, 2)))} * Get(h + 22, 2);
   if (file_bytes < pixel_array_end) {
     differences.push_back("only " + std::to_string(file_bytes) + " of the " +
                           std::to_string(pixel_array_end) +

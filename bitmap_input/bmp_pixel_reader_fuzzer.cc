@@ -3,7 +3,8 @@
 // It checks the reader's promises: Open succeeds on any file, the size comes from
 // bytes 18-19 and 22-23, exactly xsize * ysize pixels come out, and each equals
 // what the served layout puts at its place, with bytes past the end of the file
-// read as 0. AddressSanitizer catches any read outside the reader's block, and
+// read as 0, and the layout warning is given exactly when the header differs
+// from the served layout. AddressSanitizer catches any read outside the reader's block, and
 // the reader's one fixed-size block bounds its memory (run with -rss_limit_mb).
 //
 // Pictures that claim more than kMaxPixels pixels are only opened, not read
@@ -47,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t xsize = ByteAt(data, size, 18) | ByteAt(data, size, 19) << 8;
   const uint16_t ysize = ByteAt(data, size, 22) | ByteAt(data, size, 23) << 8;
   if (reader.xsize() != xsize || reader.ysize() != ysize) std::abort();
+
+  // The layout warning: words exactly when a field that changes the pixels
+  // differs from the served layout.
+  const auto field = [&](size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | ByteAt(data, size, at + i);
+    return value;
+  };
+  const auto width = static_cast<int32_t>(field(18, 4));
+  const auto height = static_cast<int32_t>(field(22, 4));
+  const bool served = size >= kPixelArrayStart && data[0] == 'B' && data[1] == 'M' &&
+                      field(10, 4) == 54 && field(14, 4) == 40 && width >= 0 && width <= 0xFFFF &&
+                      height >= 0 && height <= 0xFFFF && field(26, 2) == 1 && field(28, 2) == 24 &&
+                      field(30, 4) == 0 &&
+                      size >= kPixelArrayStart + uint64_t{RowStride(xsize)} * ysize;
+  if (served != reader.layout_differences().empty()) std::abort();
   if (uint64_t{xsize} * ysize > kMaxPixels) return 0;
 
   const uint64_t stride = RowStride(xsize);

@@ -21,8 +21,8 @@ namespace rgb565pack {
 namespace {
 
 using testing::Lines;
-using testing::ProgramPath;
 using testing::PixelsAsServedLayout;
+using testing::ProgramPath;
 using testing::ReadBytes;
 using testing::Rgb565Bytes;
 using testing::RunResult;
@@ -236,8 +236,9 @@ TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
       {with(0, "\x89PNG\r\n\x1A\n"), "no BMP signature (it starts with 89 50 4E 47, not 42 4D)"},
       {plain + "bytes after the pixels", nullptr},
       {with(28, std::string("\x20\0", 2)), "32 bits per pixel"},
-      {plain.substr(0, 60), "only 60 of the 134 bytes that its size needs (the missing pixels "
-                            "come out black)"},
+      {plain.substr(0, 60),
+       "only 60 of the 134 bytes that its size needs (the missing pixels "
+       "come out black)"},
       {plain, nullptr},
   };
   WorkingDirectory dir;
@@ -246,9 +247,9 @@ TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
     WriteBytes(dir.Picture(n), series[n].file);
     expected_pixels += Rgb565Bytes(PixelsAsServedLayout(series[n].file));
     if (series[n].differences == nullptr) continue;
-    expected_warnings += "rgb565pack: warning: " + ProgramPath("./BMP_FILE/00" +
-                                                               std::to_string(n) + ".bmp") +
-                         " has " + series[n].differences + "; " + kLayoutAdvice + "\n";
+    expected_warnings +=
+        "rgb565pack: warning: " + ProgramPath("./BMP_FILE/00" + std::to_string(n) + ".bmp") +
+        " has " + series[n].differences + "; " + kLayoutAdvice + "\n";
   }
   const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 1);
@@ -443,13 +444,14 @@ TEST(ConversionRunTest, StopsBeforeAnOffsetPastFourGibibytes) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, Lines("000.BMP\txsize 65535,ysize 65535\n"));
   // The claim is warned about too: the file holds none of its pixels.
-  EXPECT_EQ(run.err,
-            Lines("rgb565pack: warning: " + ProgramPath("./BMP_FILE/000.bmp") +
-                  " has only 54 of the 12884705334 bytes that its size needs (the missing "
-                  "pixels come out black); " + kLayoutAdvice + "\n" +
-                  "rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
-                  ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
-                  "that TABLE.BIN's 32-bit offset can hold\n"));
+  EXPECT_EQ(
+      run.err,
+      Lines("rgb565pack: warning: " + ProgramPath("./BMP_FILE/000.bmp") +
+            " has only 54 of the 12884705334 bytes that its size needs (the missing "
+            "pixels come out black); " +
+            kLayoutAdvice + "\n" + "rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
+            ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
+            "that TABLE.BIN's 32-bit offset can hold\n"));
   EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 65535, 65535, 0));
 }
 

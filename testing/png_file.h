@@ -59,8 +59,8 @@ inline void WritePngFile(const std::filesystem::path& path, uint32_t width, uint
   for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
     const size_t length = raw.size() - at < 65535 ? raw.size() - at : 65535;
     zlib += static_cast<char>(at + length == raw.size() ? 1 : 0);  // last block?
-    zlib += {static_cast<char>(length), static_cast<char>(length >> 8),
-             static_cast<char>(~length), static_cast<char>(~length >> 8)};
+    zlib += {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+             static_cast<char>(~length >> 8)};
     zlib += raw.substr(at, length);
   }
   uint32_t a = 1, b = 0;  // Adler-32 of the raw bytes

@@ -143,6 +143,14 @@ TEST(Rgb565UnpackTest, NamesTheFirstInconsistency) {
        },
        "BMPDATA.BIN is 590 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
        "table's 3 pictures)"},
+      // What a run killed midway can leave: stale bytes of an earlier, longer run
+      // past the new data.
+      {"stale pixel data past the end",
+       [](const PackedDirectory& d) {
+         WriteBytes(d.PixelData(), ReadBytes(d.PixelData()) + std::string(1000, '\x42'));
+       },
+       "BMPDATA.BIN is 1592 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
+       "table's 3 pictures)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,283 @@
+// End-to-end tests with pictures that users' own tools write: the commands that
+// the README's "Preparing pictures" gives must give pictures that convert
+// exactly and without a warning, and what the tools write by default is either
+// converted exactly or named in a warning, never silently turned into noise.
+// Each tool's cases are skipped, with a message, where the tool is missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "testing/png_file.h"
+#include "testing/program_run.h"
+#include "testing/served_layout.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::Lines;
+using testing::ProgramPath;
+using testing::ReadBytes;
+using testing::Rgba;
+using testing::RunResult;
+using testing::SplitLines;
+using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+// Runs a shell command in `folder`; true when it exits 0.
+bool Shell(const fs::path& folder, const std::string& command) {
+  const std::string line =
+      "cd '" + folder.string() + "' && { " + command + "; } >tool.log 2>&1 </dev/null";
+  return std::system(line.c_str()) == 0;
+}
+
+// The Python that has Pillow: the one on PATH, or the system's.
+std::string PillowPython() {
+  const TempDir scratch;
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    if (Shell(scratch.path(), std::string(python) + " -c 'import PIL'")) return python;
+  }
+  return "";
+}
+
+enum class Tool { kImageMagick, kFfmpeg, kPillow };
+
+struct ToolInfo {
+  const char* name;
+  bool available;
+};
+
+ToolInfo Find(Tool tool) {
+  const TempDir scratch;
+  const fs::path& here = scratch.path();
+  switch (tool) {
+    case Tool::kImageMagick:
+      return {"ImageMagick", Shell(here, "convert -version | grep -q ImageMagick")};
+    case Tool::kFfmpeg:
+      return {"ffmpeg", Shell(here, "ffmpeg -version")};
+    case Tool::kPillow:
+      return {"Pillow", !PillowPython().empty()};
+  }
+  return {"?", false};
+}
+
+// The README's commands, word for word: each turns in.png into out.bmp.
+const char kImageMagickCommand[] =
+    "convert in.png -background black -alpha remove -alpha off -type truecolor BMP3:out.bmp";
+const char kFfmpegCommand[] = "ffmpeg -i in.png -vf premultiply=inplace=1 -pix_fmt bgr24 out.bmp";
+const char kPillowScript[] =
+    "from PIL import Image\n"
+    "\n"
+    "picture = Image.open(\"in.png\").convert(\"RGBA\")\n"
+    "flat = Image.new(\"RGB\", picture.size, \"black\")  # transparent parts become black\n"
+    "flat.paste(picture, mask=picture.getchannel(\"A\"))\n"
+    "flat.save(\"out.bmp\")\n";
+
+// What each tool does when not told how.
+const char kImageMagickDefault[] = "convert in.png out.bmp";
+const char kFfmpegDefault[] = "ffmpeg -i in.png out.bmp";
+const char kPillowDefault[] = "from PIL import Image\nImage.open(\"in.png\").save(\"out.bmp\")\n";
+
+// Runs a tool's command (a shell command, or a Python script for Pillow) in
+// `folder`, where in.png is.
+bool RunTool(Tool tool, const fs::path& folder, const std::string& command) {
+  if (tool != Tool::kPillow) return Shell(folder, command);
+  WriteBytes(folder / "script.py", command);
+  return Shell(folder, PillowPython() + " script.py");
+}
+
+// A source picture: its PNG file is made in a folder, and it knows the pixels
+// that the display should get (transparent parts black).
+struct Source {
+  const char* name;
+  uint32_t width, height;
+  std::vector<Rgba> pixels;
+  bool with_alpha;
+
+  std::vector<uint8_t> DisplayBgr() const {
+    std::vector<uint8_t> bgr;
+    for (const Rgba& p : pixels) {
+      if (p.alpha == 0)
+        bgr.insert(bgr.end(), {0, 0, 0});
+      else
+        bgr.insert(bgr.end(), {p.blue, p.green, p.red});
+    }
+    return bgr;
+  }
+};
+
+// 13 x 7 (rows with alignment bytes) in many colours; with transparency, every
+// fourth pixel is fully transparent over a colour that is not black.
+Source Photo(bool with_alpha) {
+  Source source{with_alpha ? "transparent" : "opaque", 13, 7, {}, with_alpha};
+  for (uint32_t y = 0; y < source.height; ++y) {
+    for (uint32_t x = 0; x < source.width; ++x) {
+      const bool clear = with_alpha && (x + y) % 4 == 0;
+      source.pixels.push_back({static_cast<uint8_t>(x * 19 + 7), static_cast<uint8_t>(y * 37 + 3),
+                               static_cast<uint8_t>(x * y * 11 + 40),
+                               static_cast<uint8_t>(clear ? 0 : 255)});
+    }
+  }
+  return source;
+}
+
+// A two-colour logo, black on white.
+Source Logo() {
+  Source source{"two-colour logo", 20, 10, {}, false};
+  for (uint32_t y = 0; y < 10; ++y) {
+    for (uint32_t x = 0; x < 20; ++x) {
+      const uint8_t v = x >= 5 && x < 15 && y >= 3 && y < 7 ? 0 : 255;
+      source.pixels.push_back({v, v, v, 255});
+    }
+  }
+  return source;
+}
+
+struct Case {
+  Tool tool;
+  std::string command;
+  Source source;
+  bool warns;
+};
+
+// Runs every case whose tool is here as one series: each output becomes the
+// next picture. Returns the run, and each case's picture path and expected
+// pixel data; cases of a missing tool are left out with a message.
+struct SeriesRun {
+  RunResult run;
+  std::vector<const Case*> converted;
+  std::vector<std::string> expected_pixels;
+};
+
+SeriesRun ConvertAll(const std::vector<Case>& cases, const TempDir& dir) {
+  SeriesRun result;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "BMP_FILE");
+  fs::create_directories(work / "BMP_DATA");
+  for (const Case& c : cases) {
+    const ToolInfo tool = Find(c.tool);
+    if (!tool.available) {
+      std::cout << "skipped: " << tool.name << " is not installed (" << c.command << ")\n";
+      continue;
+    }
+    const fs::path scratch = dir.path() / ("tool" + std::to_string(result.converted.size()));
+    fs::create_directories(scratch);
+    testing::WritePngFile(scratch / "in.png", c.source.width, c.source.height, c.source.pixels,
+                          c.source.with_alpha);
+    EXPECT_TRUE(RunTool(c.tool, scratch, c.command)) << c.command << "\n"
+                                                     << ReadBytes(scratch / "tool.log");
+    char name[16];
+    std::snprintf(name, sizeof name, "%03zu.bmp", result.converted.size());
+    fs::copy_file(scratch / "out.bmp", work / "BMP_FILE" / name);
+    result.converted.push_back(&c);
+    result.expected_pixels.push_back(testing::Rgb565Bytes(c.source.DisplayBgr()));
+  }
+  result.run = testing::RunProgram("rgb565pack", work, "", dir.path());
+  return result;
+}
+
+std::string PicturePath(size_t number) {
+  char path[48];
+  std::snprintf(path, sizeof path, "./BMP_FILE/%03zu.bmp", number);
+  return ProgramPath(path);
+}
+
+TEST(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
+  std::vector<Case> cases;
+  for (const bool with_alpha : {false, true}) {
+    cases.push_back({Tool::kImageMagick, kImageMagickCommand, Photo(with_alpha), false});
+    cases.push_back({Tool::kFfmpeg, kFfmpegCommand, Photo(with_alpha), false});
+    cases.push_back({Tool::kPillow, kPillowScript, Photo(with_alpha), false});
+  }
+  cases.push_back({Tool::kImageMagick, kImageMagickCommand, Logo(), false});
+
+  // The README gives these very commands.
+  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
+  for (const char* command : {kImageMagickCommand, kFfmpegCommand, kPillowScript}) {
+    EXPECT_NE(readme.find(command), std::string::npos) << "not in the README:\n" << command;
+  }
+
+  TempDir dir;
+  const SeriesRun series = ConvertAll(cases, dir);
+  if (series.converted.empty()) GTEST_SKIP() << "none of ImageMagick, ffmpeg and Pillow is here";
+  EXPECT_EQ(series.run.status, 1);
+  EXPECT_EQ(series.run.err, "");
+  const std::string pixels = ReadBytes(dir.path() / "work" / "BMP_DATA" / "BMPDATA.BIN");
+  size_t at = 0;
+  for (size_t i = 0; i < series.converted.size(); ++i) {
+    const Case& c = *series.converted[i];
+    EXPECT_TRUE(pixels.substr(at, series.expected_pixels[i].size()) == series.expected_pixels[i])
+        << Find(c.tool).name << ", " << c.source.name << ": the pixels differ";
+    at += series.expected_pixels[i].size();
+  }
+  EXPECT_EQ(at, pixels.size());
+}
+
+// What the tools write when not told how: each picture is either converted
+// exactly, or warned about by name. The warnings are printed for a person to
+// read.
+TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
+  const std::vector<Case> cases = {
+      {Tool::kImageMagick, kImageMagickDefault, Photo(false), true},  // a 124-byte header
+      {Tool::kImageMagick, kImageMagickDefault, Photo(true), true},   // 32 bits, bit fields
+      {Tool::kFfmpeg, kFfmpegDefault, Photo(false), false},           // 24 bits, as served
+      {Tool::kFfmpeg, kFfmpegDefault, Photo(true), true},             // 32 bits
+      {Tool::kPillow, kPillowDefault, Photo(false), false},           // 24 bits, as served
+      {Tool::kPillow, kPillowDefault, Photo(true), true},             // 32 bits
+  };
+  TempDir dir;
+  const SeriesRun series = ConvertAll(cases, dir);
+  if (series.converted.empty()) GTEST_SKIP() << "none of ImageMagick, ffmpeg and Pillow is here";
+  EXPECT_EQ(series.run.status, 1);
+  const std::string pixels = ReadBytes(dir.path() / "work" / "BMP_DATA" / "BMPDATA.BIN");
+  std::vector<std::string> warnings = SplitLines(series.run.err);
+  size_t next_warning = 0, at = 0;
+  for (size_t i = 0; i < series.converted.size(); ++i) {
+    const Case& c = *series.converted[i];
+    SCOPED_TRACE(std::string(Find(c.tool).name) + ", " + c.source.name + ": " + c.command);
+    const std::string start = "rgb565pack: warning: " + PicturePath(i) + " has ";
+    const bool warned = next_warning < warnings.size() &&
+                        warnings[next_warning].compare(0, start.size(), start) == 0;
+    EXPECT_EQ(warned, c.warns);
+    if (warned) std::cout << warnings[next_warning++] << "\n";
+    // An exact conversion needs the picture's size, so read it from the table.
+    const std::string entry =
+        ReadBytes(dir.path() / "work" / "BMP_DATA" / "TABLE.BIN").substr(16 * i, 16);
+    const size_t bytes = 2 * (uint8_t(entry[2]) | uint8_t(entry[3]) << 8) *
+                         (uint8_t(entry[4]) | uint8_t(entry[5]) << 8);
+    if (!warned) {
+      EXPECT_TRUE(pixels.substr(at, bytes) == series.expected_pixels[i])
+          << "converted wrongly, silently";
+    }
+    at += bytes;
+  }
+  EXPECT_EQ(next_warning, warnings.size()) << series.run.err;
+}
+
+// ImageMagick's plain command writes a two-colour logo as a 1-bit picture.
+TEST(PicturesFromToolsTest, AOneBitLogoIsWarnedAbout) {
+  if (!Find(Tool::kImageMagick).available) GTEST_SKIP() << "ImageMagick is not installed";
+  TempDir dir;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "BMP_FILE");
+  fs::create_directories(work / "BMP_DATA");
+  ASSERT_TRUE(Shell(work / "BMP_FILE",
+                    "convert -size 20x10 xc:white -fill black -draw 'rectangle 5,3 14,6' logo.png"
+                    " && convert logo.png 000.bmp"));
+  const RunResult run = testing::RunProgram("rgb565pack", work, "", dir.path());
+  EXPECT_EQ(run.status, 1);
+  std::cout << run.err;
+  EXPECT_EQ(run.err.substr(0, run.err.find(';')),
+            "rgb565pack: warning: " + PicturePath(0) +
+                " has 1 bit per pixel, pixels at byte 130, a 108-byte information header and "
+                "only 170 of the 654 bytes that its size needs (the missing pixels come out "
+                "black)");
+  EXPECT_EQ(SplitLines(run.err).size(), 1u);
+}
+
+}  // namespace
+}  // namespace rgb565pack
