@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Runs the README's first command, `cmake --workflow --preset example`, on a copy
 # of the source tree as a machine with nothing but CMake and a C++ compiler would:
-# GoogleTest, Google Benchmark and Python are hidden from CMake. Fails when the
-# workflow fails or the example is not converted.
+# GoogleTest, Google Benchmark and Python are hidden from CMake. Then installs
+# that build into a prefix and runs the installed programs on the example.
+# Fails at the first step that does not work.
 #   scripts/check-bare-build.sh [SCRATCH_DIR]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 scratch=${1:-$(mktemp -d)}
-rm -rf "$scratch/source"
+rm -rf "$scratch/source" "$scratch/prefix" "$scratch/work"
 mkdir -p "$scratch/source"
-# The tracked files and any new ones, without build trees.
 (cd "$source_dir" && tar --exclude='./build' --exclude='./build-*' --exclude='./.git' -cf - .) |
   tar -xf - -C "$scratch/source"
 cd "$scratch/source"
 CMAKE_TOOLCHAIN_FILE="$PWD/cmake/bare-machine.cmake" cmake --workflow --preset example
 test -s build/release/example/BMP_DATA/BMPDATA.BIN
 echo "the example workflow built and ran with GoogleTest, Google Benchmark and Python hidden"
+
+prefix=$scratch/prefix
+cmake --build build/release
+cmake --install build/release --prefix "$prefix"
+for file in bin/rgb565pack bin/rgb565unpack share/man/man1/rgb565pack.1 \
+  share/man/man1/rgb565unpack.1 share/doc/rgb565pack/README.md share/doc/rgb565pack/LICENSE; do
+  test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
+done
+installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
+[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 " ] ||
+  { echo "installed more or less than expected: $installed"; exit 1; }
+mkdir -p "$scratch/work/BMP_DATA"
+cp -r build/release/example/BMP_FILE "$scratch/work/"
+cd "$scratch/work"
+status=0
+"$prefix/bin/rgb565pack" >report.txt || status=$?
+[ "$status" = 1 ] || { echo "installed rgb565pack exited $status, not 1"; exit 1; }
+cmp BMP_DATA/BMPDATA.BIN "$scratch/source/build/release/example/BMP_DATA/BMPDATA.BIN"
+"$prefix/bin/rgb565unpack" --check
+[ "$("$prefix/bin/rgb565unpack" --version)" = "rgb565unpack $(sed -n 's/^project(rgb565pack VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ]
+echo "installed into $prefix; the installed programs work"

@@ -9,13 +9,15 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: rgb565unpack [--check] [DIR]\n"
+    "       rgb565unpack --help | --version\n"
     "\n"
     "Checks that DIR/BMP_DATA/TABLE.BIN and BMPDATA.BIN, as rgb565pack writes them,\n"
     "agree, lists their pictures, and writes each one to DIR/BMP_PREVIEW/NNN.bmp as\n"
     "the display will show it. DIR is the working directory when left out.\n"
     "\n"
-    "  --check  only check and list; write nothing\n"
-    "  --help   show this text\n"
+    "  --check    only check and list; write nothing\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
     "\n"
     "Exit status: 0 the files agree, 1 they do not (the first difference is named),\n"
     "2 unusable arguments, or a file that cannot be read or written.\n";
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     const char* argument = argv[i];
     if (!options_done && std::strcmp(argument, "--help") == 0) {
       std::fputs(kUsage, stdout);
+      return rgb565pack::kUnpackConsistent;
+    } else if (!options_done && std::strcmp(argument, "--version") == 0) {
+      std::puts("rgb565unpack " RGB565PACK_VERSION);
       return rgb565pack::kUnpackConsistent;
     } else if (!options_done && std::strcmp(argument, "--check") == 0) {
       check_only = true;

@@ -169,6 +169,9 @@ TEST(Rgb565UnpackTest, FollowsCommandLineConventions) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, 34), "usage: rgb565unpack [--check] [DIR");
   EXPECT_EQ(help.err, "");
+  const RunResult version = dir.Unpack("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, Lines("rgb565unpack " RGB565PACK_VERSION "\n"));
 
   for (const char* arguments : {"--verbose", "one two"}) {
     SCOPED_TRACE(arguments);
