@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the native program, the Windows build under Wine,
-# a smoke run of the benchmark, then the whole suite again under AddressSanitizer
-# and UBSan with short fuzzer runs. On a Debian machine, as root, it first
-# installs whatever is missing.
+# Builds and runs every test: the native programs; the Windows build under Wine
+# and the i686, aarch64 and s390x Linux builds under qemu-user; a smoke run of
+# the benchmark; the packages, checked and run; then the whole suite again under
+# AddressSanitizer and UBSan with short fuzzer runs. On a Debian machine, as
+# root, it first installs whatever is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
-  ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev clang libclang-rt-14-dev
+  g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static \
+  ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev man-db \
+  dpkg-dev lintian unzip clang libclang-rt-14-dev
 cmake --workflow --preset test
+cmake --workflow --preset package
+scripts/check-packages.sh build/package
 cmake --workflow --preset sanitize

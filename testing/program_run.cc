@@ -10,11 +10,28 @@ namespace rgb565pack::testing {
 
 namespace {
 
-const char* Wine() { return std::getenv("RGB565PACK_WINE"); }
+// The leg under test, from RGB565PACK_LEG: its name, and the command that runs
+// its programs. Both are empty for the native build.
+struct Leg {
+  std::string name;
+  std::string runner;
+};
+
+const Leg& CurrentLeg() {
+  static const Leg leg = [] {
+    const char* value = std::getenv("RGB565PACK_LEG");
+    if (value == nullptr) return Leg{};
+    const std::string text = value;
+    const size_t space = text.find(' ');
+    if (space == std::string::npos) return Leg{text, ""};
+    return Leg{text.substr(0, space), text.substr(space + 1)};
+  }();
+  return leg;
+}
 
 }  // namespace
 
-bool UnderWindows() { return Wine() != nullptr; }
+bool UnderWindows() { return CurrentLeg().name == "windows"; }
 
 std::string Lines(const std::string& text) {
   if (!UnderWindows()) return text;
@@ -43,9 +60,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
                      const std::string& arguments, const std::filesystem::path& scratch) {
+  const Leg& leg = CurrentLeg();
   const std::string command =
-      UnderWindows() ? std::string(Wine()) + " " RGB565PACK_WINDOWS_BIN_DIR "/" + program + ".exe"
-                     : RGB565PACK_BIN_DIR "/" + program;
+      leg.name.empty() ? RGB565PACK_BIN_DIR "/" + program
+                       : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" + program +
+                             (UnderWindows() ? ".exe" : "");
   const auto out = scratch / "out", err = scratch / "err";
   const std::string shell = "cd '" + working_directory.string() + "' && " + command + " " +
                             arguments + " >'" + out.string() + "' 2>'" + err.string() +

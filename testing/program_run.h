@@ -1,10 +1,12 @@
 // Runs the built programs end to end, for the tests: rgb565pack or rgb565unpack
 // in a given working directory, with standard output and standard error caught.
 //
-// When RGB565PACK_WINE is set, it is the command that runs Windows programs
-// (Wine), and the Windows build runs instead: the .exe files in
-// RGB565PACK_WINDOWS_BIN_DIR. Its paths use backslashes and its console lines
-// end in "\r\n"; Lines() and ProgramPath() give what each build prints.
+// Another build of the programs runs instead when RGB565PACK_LEG is set, to
+// "NAME RUNNER...": the programs built in the folder NAME of the test build
+// (a cross-build), run by the command RUNNER (Wine, or a qemu-user emulator).
+// The leg named "windows" holds the .exe files: its paths use backslashes and
+// its console lines end in "\r\n"; Lines() and ProgramPath() give what each
+// build prints.
 #ifndef RGB565PACK_TESTING_PROGRAM_RUN_H_
 #define RGB565PACK_TESTING_PROGRAM_RUN_H_
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
+# finds no error in the Debian package, and the programs unpacked from the
+# package (dpkg-deb -x, not an install) and from the Windows zip (run under
+# Wine) convert a small series to the same bytes as the build's own rgb565pack.
+# A check whose tool is missing is skipped with a message.
+#   scripts/check-packages.sh BUILD
+set -euo pipefail
+build=$(cd "$1" && pwd)
+packages=$build/packages
+version=$(sed -n 's/^project(rgb565pack VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+deb=$packages/rgb565pack_${version}-1_amd64.deb
+zip=$packages/rgb565pack-${version}-win64.zip
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The reference: the example series converted by the build's own rgb565pack.
+"$build/make_example" "$scratch/reference"
+(cd "$scratch/reference" && "$build/rgb565pack" >report.txt) || [ $? = 1 ]
+
+# Runs one program build on a copy of the series and compares the results.
+check_programs() {
+  local what=$1 pack=$2 unpack=$3
+  shift 3
+  local work=$scratch/work-$what status=0
+  "$build/make_example" "$work"
+  (cd "$work" && "$@" "$pack" >report.txt) || status=$?
+  [ "$status" = 1 ] || { echo "$what: rgb565pack exited $status, not 1"; return 1; }
+  cmp "$work/BMP_DATA/BMPDATA.BIN" "$scratch/reference/BMP_DATA/BMPDATA.BIN"
+  cmp "$work/BMP_DATA/TABLE.BIN" "$scratch/reference/BMP_DATA/TABLE.BIN"
+  (cd "$work" && "$@" "$unpack" --check >/dev/null)
+  echo "$what: the programs work"
+}
+
+test -f "$deb" || { echo "missing: $deb"; exit 1; }
+test -f "$zip" || { echo "missing: $zip"; exit 1; }
+
+if command -v lintian >/dev/null; then
+  lintian --info "$deb" | tee "$scratch/lintian.txt" || true
+  if grep -q '^E:' "$scratch/lintian.txt"; then
+    echo "lintian found errors in $deb"
+    exit 1
+  fi
+  echo "lintian: no error in $(basename "$deb")"
+else
+  echo "skipped: lintian is not installed"
+fi
+
+if command -v dpkg-deb >/dev/null; then
+  dpkg-deb -x "$deb" "$scratch/deb"
+  check_programs deb "$scratch/deb/usr/bin/rgb565pack" "$scratch/deb/usr/bin/rgb565unpack" env
+  [ "$("$scratch/deb/usr/bin/rgb565unpack" --version)" = "rgb565unpack $version" ]
+else
+  echo "skipped: dpkg-deb is not installed"
+fi
+
+wine=/usr/lib/wine/wine64
+if command -v unzip >/dev/null && [ -x "$wine" ]; then
+  unzip -q "$zip" -d "$scratch/zip"
+  folder=$scratch/zip/rgb565pack-${version}-win64
+  for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE; do
+    test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
+  done
+  WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
+  check_programs zip "$folder/rgb565pack.exe" "$folder/rgb565unpack.exe" \
+    env WINEPREFIX="$scratch/wineprefix" WINEDEBUG=-all "$wine"
+else
+  echo "skipped: unzip or Wine is not installed"
+fi
