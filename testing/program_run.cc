@@ -61,10 +61,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
                      const std::string& arguments, const std::filesystem::path& scratch) {
   const Leg& leg = CurrentLeg();
-  const std::string command =
-      leg.name.empty() ? RGB565PACK_BIN_DIR "/" + program
-                       : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" + program +
-                             (UnderWindows() ? ".exe" : "");
+  const std::string command = leg.name.empty()
+                                  ? RGB565PACK_BIN_DIR "/" + program
+                                  : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" +
+                                        program + (UnderWindows() ? ".exe" : "");
   const auto out = scratch / "out", err = scratch / "err";
   const std::string shell = "cd '" + working_directory.string() + "' && " + command + " " +
                             arguments + " >'" + out.string() + "' 2>'" + err.string() +

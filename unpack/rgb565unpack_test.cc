@@ -72,8 +72,9 @@ TEST(Rgb565UnpackTest, PreviewsPackToTheSameBytes) {
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, Lines(std::string(kListing) + "3 previews written to " +
-                           ProgramPath("./BMP_PREVIEW") + "\n"));
+  EXPECT_EQ(run.out,
+            Lines(std::string(kListing) + "3 previews written to " + ProgramPath("./BMP_PREVIEW") +
+                  "\ncontact sheet: " + ProgramPath("./BMP_PREVIEW/index.html") + "\n"));
 
   // Each preview is a BMP of the served layout with its header filled in.
   const std::string preview = ReadBytes(dir.Previews() / "001.bmp");
@@ -82,6 +83,7 @@ TEST(Rgb565UnpackTest, PreviewsPackToTheSameBytes) {
   EXPECT_EQ(preview.substr(0, kPixelArrayStart), std::string(header.begin(), header.end()));
 
   for (const auto& file : fs::directory_iterator(dir.Previews())) {
+    if (file.path().extension() != ".bmp") continue;
     fs::copy_file(file.path(), dir.work() / "BMP_FILE" / file.path().filename(),
                   fs::copy_options::overwrite_existing);
   }
@@ -102,6 +104,68 @@ TEST(Rgb565UnpackTest, WidensEachComponentByBitReplication) {
   const std::string preview = ReadBytes(dir.Previews() / "002.bmp");
   // 5 x 2: the top row is the second stored row, 16 bytes after the first.
   EXPECT_EQ(preview.substr(kPixelArrayStart + 16, 6), std::string("\xFF\x00\xFF\x08\xFF\x00", 6));
+}
+
+// The contact sheet: one card per picture with its facts and zoom, the preview
+// beside the source, the layout warning's words for a source outside the
+// served layout, and links that stay inside the working directory and exist.
+TEST(Rgb565UnpackTest, WritesAContactSheet) {
+  PackedDirectory dir;
+  std::string source = ReadBytes(dir.work() / "BMP_FILE" / "001.bmp");
+  source[28] = 32;  // now 32 bits per pixel; BMP_DATA is unchanged
+  WriteBytes(dir.work() / "BMP_FILE" / "001.bmp", source);
+  fs::remove(dir.work() / "BMP_FILE" / "002.bmp");
+  ASSERT_EQ(dir.Unpack().status, 0);
+  const std::string page = ReadBytes(dir.Previews() / "index.html");
+
+  const auto card = [&](const std::string& number) {
+    const size_t start = page.find("<section class=\"card\" id=\"picture-" + number + "\">");
+    if (start == std::string::npos) return std::string();
+    return page.substr(start, page.find("</section>", start) - start);
+  };
+  EXPECT_NE(page.find("3 pictures, 592 bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree"),
+            std::string::npos);
+  const struct {
+    const char* number;
+    std::vector<std::string> holds;
+  } cards[] = {
+      {"000",
+       {"16 &times; 16 pixels, offset 0, 512 bytes, zoom 20:1",
+        "<img src=\"000.bmp\" width=\"320\" height=\"320\"", "panel (RGB565)",
+        "<img src=\"../BMP_FILE/000.bmp\" width=\"320\" height=\"320\"", "source"}},
+      {"001",
+       {"10 &times; 3 pixels, offset 512, 60 bytes, zoom 32:1",
+        "<img src=\"001.bmp\" width=\"320\" height=\"96\"",
+        "<img src=\"../BMP_FILE/001.bmp\" width=\"320\" height=\"96\"",
+        std::string("The source has 32 bits per pixel; ") + kLayoutAdvice}},
+      {"002",
+       {"5 &times; 2 pixels, offset 572, 20 bytes, zoom 64:1",
+        "<img src=\"002.bmp\" width=\"320\" height=\"128\"", "no source in BMP_FILE"}},
+  };
+  for (const auto& c : cards) {
+    SCOPED_TRACE(c.number);
+    const std::string html = card(c.number);
+    ASSERT_FALSE(html.empty());
+    for (const std::string& text : c.holds) EXPECT_NE(html.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(card("000").find("class=\"warning\""), std::string::npos);
+  EXPECT_EQ(card("002").find("BMP_FILE/002.bmp"), std::string::npos);
+
+  // Every link is relative, stays inside the working directory and exists; the
+  // page runs nothing.
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  unsigned links = 0;
+  for (size_t at = 0; (at = page.find("src=\"", at)) != std::string::npos; ++links) {
+    at += 5;
+    const std::string link = page.substr(at, page.find('"', at) - at);
+    SCOPED_TRACE(link);
+    EXPECT_EQ(link.find(':'), std::string::npos);
+    EXPECT_NE(link[0], '/');
+    const fs::path target = (dir.Previews() / link).lexically_normal();
+    EXPECT_EQ(target.string().rfind(dir.work().string() + "/", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(target));
+  }
+  EXPECT_EQ(links, 5u);
 }
 
 TEST(Rgb565UnpackTest, CheckOnlyWritesNothing) {

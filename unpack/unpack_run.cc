@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/paths.h"
 #include "display_data/display_data_writer.h"
 #include "display_data/output_file.h"
+#include "unpack/contact_sheet.h"
 #include "unpack/files.h"
 #include "unpack/preview_bmp.h"
 #include "unpack/table_file.h"
@@ -84,9 +87,11 @@ int Check(const std::string& table_path, const std::string& pixel_data_path) {
   return kUnpackConsistent;
 }
 
-// The second pass, over files already checked: one preview per picture.
+// The second pass, over files already checked: one preview per picture, then
+// the contact sheet that shows each beside its source.
 int WritePreviews(const std::string& table_path, const std::string& pixel_data_path,
-                  const std::string& preview_folder) {
+                  const std::string& dir) {
+  const std::string preview_folder = dir + kPathSeparator + "BMP_PREVIEW";
   std::string error;
   if (!MakeFolder(preview_folder, &error)) return Fail(error);
   TableFile table;
@@ -96,18 +101,36 @@ int WritePreviews(const std::string& table_path, const std::string& pixel_data_p
   if (pixel_data.file == nullptr) {
     return Fail("cannot read " + pixel_data_path + ": " + std::strerror(errno));
   }
-  OutputFile bmp_file(256 * 1024);
-  uint64_t count = 0;
-  for (DecodedTableEntry entry; error.empty() && table.Next(&entry); ++count) {
+  OutputFile output(256 * 1024);
+  BmpPixelReader source;
+  std::vector<ContactSheetCard> cards;
+  uint64_t pixel_bytes = 0;
+  for (DecodedTableEntry entry; error.empty() && table.Next(&entry);) {
     char name[16];
     std::snprintf(name, sizeof name, "%03u.bmp", unsigned{entry.fields.number});
     error =
-        WritePreviewBmp(pixel_data, entry.fields, preview_folder + kPathSeparator + name, bmp_file);
+        WritePreviewBmp(pixel_data, entry.fields, preview_folder + kPathSeparator + name, output);
+    ContactSheetCard card;
+    card.entry = entry.fields;
+    card.has_source = source.Open(dir + kPathSeparator + "BMP_FILE" + kPathSeparator + name);
+    if (card.has_source) card.source_differences = source.layout_differences();
+    source.Close();
+    cards.push_back(card);
+    pixel_bytes += PixelDataBytes(entry.fields);
   }
   std::fclose(pixel_data.file);
   if (error.empty()) error = table.error();
   if (!error.empty()) return Fail(error);
-  std::printf("%s previews written to %s\n", std::to_string(count).c_str(), preview_folder.c_str());
+  std::printf("%s previews written to %s\n", std::to_string(cards.size()).c_str(),
+              preview_folder.c_str());
+
+  const std::string sheet_path = preview_folder + kPathSeparator + "index.html";
+  const std::string html = ContactSheetHtml(cards, pixel_bytes);
+  output.Open(sheet_path);
+  output.Write(reinterpret_cast<const uint8_t*>(html.data()), html.size());
+  output.Close();
+  if (output.failed()) return Fail(output.failure());
+  std::printf("contact sheet: %s\n", sheet_path.c_str());
   return kUnpackConsistent;
 }
 
@@ -119,7 +142,7 @@ int RunUnpack(const std::string& dir, bool check_only) {
   const std::string pixel_data_path = data_folder + "BMPDATA.BIN";
   const int status = Check(table_path, pixel_data_path);
   if (status != kUnpackConsistent || check_only) return status;
-  return WritePreviews(table_path, pixel_data_path, dir + kPathSeparator + "BMP_PREVIEW");
+  return WritePreviews(table_path, pixel_data_path, dir);
 }
 
 }  // namespace rgb565pack

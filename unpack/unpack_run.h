@@ -1,6 +1,8 @@
 // rgb565unpack's work on one folder: checks that DIR/BMP_DATA/TABLE.BIN and
 // BMPDATA.BIN agree, lists the pictures, and (unless only checking) writes each
-// picture to DIR/BMP_PREVIEW/NNN.bmp as the panel will show it.
+// picture to DIR/BMP_PREVIEW/NNN.bmp as the panel will show it, and the contact
+// sheet DIR/BMP_PREVIEW/index.html that shows each beside its source
+// (contact_sheet.h).
 //
 // The checks, in order: TABLE.BIN's length is a multiple of 16; entry k has
 // number k, its offset is the sum of the earlier pictures' 2 * xsize * ysize,

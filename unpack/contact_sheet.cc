@@ -1,0 +1,113 @@
+#include "unpack/contact_sheet.h"
+
+#include <cstdio>
+
+#include "bitmap_input/bmp_layout.h"
+
+namespace rgb565pack {
+namespace {
+
+constexpr unsigned kShownWidth = 320;
+
+// Light, readable and printable: a grid of cards, each picture drawn with its
+// pixels kept square and sharp at any zoom.
+constexpr char kStyle[] =
+    R"(    body { font-family: sans-serif; color: #222; background: #fff; margin: 1.5em; }
+    h1 { font-size: 1.4em; margin: 0 0 0.3em; }
+    .summary { margin: 0 0 1.5em; }
+    .cards { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
+    .card { border: 1px solid #bbb; border-radius: 4px; padding: 0.8em; break-inside: avoid; }
+    .card h2 { font-size: 1.1em; margin: 0 0 0.2em; }
+    .facts { margin: 0 0 0.6em; color: #555; font-size: 0.9em; }
+    .pair { display: flex; gap: 0.8em; align-items: flex-start; }
+    figure { margin: 0; }
+    figcaption { font-size: 0.85em; color: #555; margin-top: 0.2em; }
+    img { image-rendering: pixelated; display: block; outline: 1px solid #ddd; }
+    .warning { margin: 0.6em 0 0; max-width: 44em; color: #8a1c00; font-size: 0.9em; }
+    .none { color: #777; font-size: 0.85em; }
+    @media print { body { margin: 0; } .card { border-color: #888; } })";
+
+std::string Escape(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string Figure(const std::string& source, const std::string& caption, uint64_t width,
+                   uint64_t height) {
+  return "        <figure><img src=\"" + source + "\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) + "\" alt=\"" + caption + "\"><figcaption>" +
+         caption + "</figcaption></figure>\n";
+}
+
+std::string Card(const ContactSheetCard& card) {
+  const TableEntry& e = card.entry;
+  char number[8];
+  std::snprintf(number, sizeof number, "%03u", unsigned{e.number});
+  const unsigned zoom = ContactSheetZoom(e.xsize);
+  const uint64_t width = uint64_t{e.xsize} * zoom, height = uint64_t{e.ysize} * zoom;
+  std::string html = "    <section class=\"card\" id=\"picture-" + std::string(number) + "\">\n";
+  html += "      <h2>" + std::string(number) + "</h2>\n";
+  html += "      <p class=\"facts\">" + std::to_string(e.xsize) + " &times; " +
+          std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
+          std::to_string(2 * uint64_t{e.xsize} * e.ysize) + " bytes, zoom " + std::to_string(zoom) +
+          ":1</p>\n";
+  html += "      <div class=\"pair\">\n";
+  html += Figure(std::string(number) + ".bmp", "panel (RGB565)", width, height);
+  if (card.has_source) {
+    html += Figure("../BMP_FILE/" + std::string(number) + ".bmp", "source", width, height);
+  } else {
+    html += "        <p class=\"none\">no source in BMP_FILE</p>\n";
+  }
+  html += "      </div>\n";
+  if (!card.source_differences.empty()) {
+    html += "      <p class=\"warning\">The source has " + Escape(card.source_differences) + "; " +
+            Escape(kLayoutAdvice) + ".</p>\n";
+  }
+  html += "    </section>\n";
+  return html;
+}
+
+}  // namespace
+
+unsigned ContactSheetZoom(uint16_t xsize) {
+  return xsize == 0 || xsize >= kShownWidth ? 1 : kShownWidth / xsize;
+}
+
+std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
+      "  <title>rgb565unpack: contact sheet</title>\n  <style>\n";
+  html += kStyle;
+  html += "\n  </style>\n</head>\n<body>\n  <h1>Contact sheet</h1>\n";
+  html += "  <p class=\"summary\">" + std::to_string(cards.size()) + " pictures, " +
+          std::to_string(pixel_bytes) +
+          " bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree. Each picture as the panel "
+          "will show it (RGB565), beside its source in BMP_FILE as the browser draws it.</p>\n";
+  html += "  <main class=\"cards\">\n";
+  for (const ContactSheetCard& card : cards) html += Card(card);
+  html += "  </main>\n</body>\n</html>\n";
+  return html;
+}
+
+}  // namespace rgb565pack

@@ -1,0 +1,39 @@
+// The contact sheet: BMP_PREVIEW/index.html, one static page that shows every
+// picture's preview (what the panel will show) beside its source as a browser
+// draws it, so that a picture that came out wrong is seen at a glance.
+//
+// The page is plain HTML and CSS, with no script and nothing fetched from the
+// network. It links only to files inside the working directory, by relative
+// paths with "/" (which browsers take on every system): NNN.bmp beside it, and
+// ../BMP_FILE/NNN.bmp for a source that exists. Only fixed names, numbers and
+// the layout warning's words go into the page, and those words are escaped.
+#ifndef RGB565PACK_UNPACK_CONTACT_SHEET_H_
+#define RGB565PACK_UNPACK_CONTACT_SHEET_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display_data/display_data_writer.h"
+
+namespace rgb565pack {
+
+struct ContactSheetCard {
+  TableEntry entry;
+  bool has_source = false;
+  // How the source differs from the served layout (DescribeLayoutDifferences);
+  // empty when it has the layout, or when there is no source.
+  std::string source_differences;
+};
+
+// The largest whole-number zoom that keeps a picture `xsize` pixels wide within
+// 320 pixels on the page; at least 1.
+unsigned ContactSheetZoom(uint16_t xsize);
+
+// The whole page, for the pictures of a checked table that hold `pixel_bytes`
+// bytes of pixel data in all.
+std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_UNPACK_CONTACT_SHEET_H_
