@@ -234,6 +234,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
   if (series.converted.empty()) GTEST_SKIP() << "none of ImageMagick, ffmpeg and Pillow is here";
   EXPECT_EQ(series.run.status, 1);
   const std::string pixels = ReadBytes(dir.path() / "work" / "BMP_DATA" / "BMPDATA.BIN");
+  const std::string table = ReadBytes(dir.path() / "work" / "BMP_DATA" / "TABLE.BIN");
   std::vector<std::string> warnings = SplitLines(series.run.err);
   size_t next_warning = 0, at = 0;
   for (size_t i = 0; i < series.converted.size(); ++i) {
@@ -245,8 +246,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
     EXPECT_EQ(warned, c.warns);
     if (warned) std::cout << warnings[next_warning++] << "\n";
     // An exact conversion needs the picture's size, so read it from the table.
-    const std::string entry =
-        ReadBytes(dir.path() / "work" / "BMP_DATA" / "TABLE.BIN").substr(16 * i, 16);
+    const std::string entry = table.substr(16 * i, 16);
     const size_t bytes = 2 * (uint8_t(entry[2]) | uint8_t(entry[3]) << 8) *
                          (uint8_t(entry[4]) | uint8_t(entry[5]) << 8);
     if (!warned) {
