@@ -35,34 +35,51 @@ bool Shell(const fs::path& folder, const std::string& command) {
   return std::system(line.c_str()) == 0;
 }
 
-// The Python that has Pillow: the one on PATH, or the system's.
-std::string PillowPython() {
+// Whether a shell command exits 0, run in a scratch folder.
+bool Probe(const std::string& command) {
   const TempDir scratch;
-  for (const char* python : {"python3", "/usr/bin/python3"}) {
-    if (Shell(scratch.path(), std::string(python) + " -c 'import PIL'")) return python;
-  }
-  return "";
+  return Shell(scratch.path(), command);
+}
+
+// The Python that has Pillow: the one on PATH, or the system's; empty when
+// neither has it. Asked once.
+const std::string& PillowPython() {
+  static const std::string python = [] {
+    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+      if (Probe(std::string(candidate) + " -c 'import PIL'")) return std::string(candidate);
+    }
+    return std::string();
+  }();
+  return python;
 }
 
 enum class Tool { kImageMagick, kFfmpeg, kPillow };
 
-struct ToolInfo {
-  const char* name;
-  bool available;
-};
-
-ToolInfo Find(Tool tool) {
-  const TempDir scratch;
-  const fs::path& here = scratch.path();
+const char* ToolName(Tool tool) {
   switch (tool) {
     case Tool::kImageMagick:
-      return {"ImageMagick", Shell(here, "convert -version | grep -q ImageMagick")};
+      return "ImageMagick";
     case Tool::kFfmpeg:
-      return {"ffmpeg", Shell(here, "ffmpeg -version")};
+      return "ffmpeg";
     case Tool::kPillow:
-      return {"Pillow", !PillowPython().empty()};
+      return "Pillow";
   }
-  return {"?", false};
+  return "?";
+}
+
+// Whether the tool is installed; each is asked once.
+bool Available(Tool tool) {
+  static const bool image_magick = Probe("convert -version | grep -q ImageMagick");
+  static const bool ffmpeg = Probe("ffmpeg -version");
+  switch (tool) {
+    case Tool::kImageMagick:
+      return image_magick;
+    case Tool::kFfmpeg:
+      return ffmpeg;
+    case Tool::kPillow:
+      return !PillowPython().empty();
+  }
+  return false;
 }
 
 // The README's commands, word for word: each turns in.png into out.bmp.
@@ -159,9 +176,8 @@ SeriesRun ConvertAll(const std::vector<Case>& cases, const TempDir& dir) {
   fs::create_directories(work / "BMP_FILE");
   fs::create_directories(work / "BMP_DATA");
   for (const Case& c : cases) {
-    const ToolInfo tool = Find(c.tool);
-    if (!tool.available) {
-      std::cout << "skipped: " << tool.name << " is not installed (" << c.command << ")\n";
+    if (!Available(c.tool)) {
+      std::cout << "skipped: " << ToolName(c.tool) << " is not installed (" << c.command << ")\n";
       continue;
     }
     const fs::path scratch = dir.path() / ("tool" + std::to_string(result.converted.size()));
@@ -211,7 +227,7 @@ TEST(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
   for (size_t i = 0; i < series.converted.size(); ++i) {
     const Case& c = *series.converted[i];
     EXPECT_TRUE(pixels.substr(at, series.expected_pixels[i].size()) == series.expected_pixels[i])
-        << Find(c.tool).name << ", " << c.source.name << ": the pixels differ";
+        << ToolName(c.tool) << ", " << c.source.name << ": the pixels differ";
     at += series.expected_pixels[i].size();
   }
   EXPECT_EQ(at, pixels.size());
@@ -239,7 +255,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
   size_t next_warning = 0, at = 0;
   for (size_t i = 0; i < series.converted.size(); ++i) {
     const Case& c = *series.converted[i];
-    SCOPED_TRACE(std::string(Find(c.tool).name) + ", " + c.source.name + ": " + c.command);
+    SCOPED_TRACE(std::string(ToolName(c.tool)) + ", " + c.source.name + ": " + c.command);
     const std::string start = "rgb565pack: warning: " + PicturePath(i) + " has ";
     const bool warned = next_warning < warnings.size() &&
                         warnings[next_warning].compare(0, start.size(), start) == 0;
@@ -260,7 +276,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
 
 // ImageMagick's plain command writes a two-colour logo as a 1-bit picture.
 TEST(PicturesFromToolsTest, AOneBitLogoIsWarnedAbout) {
-  if (!Find(Tool::kImageMagick).available) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
   const fs::path work = dir.path() / "work";
   fs::create_directories(work / "BMP_FILE");

@@ -50,6 +50,11 @@ struct TableEntry {
   uint32_t offset = 0;
 };
 
+// The bytes a picture takes in BMPDATA.BIN.
+constexpr uint64_t PixelDataBytes(const TableEntry& entry) {
+  return 2 * uint64_t{entry.xsize} * entry.ysize;
+}
+
 constexpr size_t kTableEntryBytes = 16;
 constexpr size_t kTableReservedBytes = 6;
 

@@ -70,8 +70,7 @@ std::string Card(const ContactSheetCard& card) {
   html += "      <h2>" + std::string(number) + "</h2>\n";
   html += "      <p class=\"facts\">" + std::to_string(e.xsize) + " &times; " +
           std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
-          std::to_string(2 * uint64_t{e.xsize} * e.ysize) + " bytes, zoom " + std::to_string(zoom) +
-          ":1</p>\n";
+          std::to_string(PixelDataBytes(e)) + " bytes, zoom " + std::to_string(zoom) + ":1</p>\n";
   html += "      <div class=\"pair\">\n";
   html += Figure(std::string(number) + ".bmp", "panel (RGB565)", width, height);
   if (card.has_source) {

@@ -34,8 +34,6 @@ std::string EntryName(uint64_t index) {
          std::to_string(index * kTableEntryBytes + kTableEntryBytes - 1) + ")";
 }
 
-uint64_t PixelDataBytes(const TableEntry& entry) { return 2 * uint64_t{entry.xsize} * entry.ysize; }
-
 // The first pass: every check, and the listing.
 int Check(const std::string& table_path, const std::string& pixel_data_path) {
   TableFile table;
