@@ -3,14 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/little_endian.h"
+
 namespace rgb565pack {
 namespace {
-
-uint32_t Get(const uint8_t* at, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
 
 const char* CompressionName(uint32_t compression) {
   switch (compression) {
@@ -41,10 +37,6 @@ std::string JoinAsList(const std::vector<std::string>& items) {
   return text;
 }
 
-void Put(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 std::array<uint8_t, kPixelArrayStart> EncodeBmpHeader(uint16_t xsize, uint16_t ysize) {
@@ -56,17 +48,17 @@ std::array<uint8_t, kPixelArrayStart> EncodeBmpHeader(uint16_t xsize, uint16_t y
   h[1] = 'M';
   // The size fields are 32 bits wide; a picture past 4 GiB cannot state its
   // size, so they keep the low 32 bits (nothing in the served layout uses them).
-  Put(h + 2, static_cast<uint32_t>(file_bytes), 4);
-  Put(h + 10, kPixelArrayStart, 4);                    // pixel array offset
-  Put(h + 14, 40, 4);                                  // information header size
-  Put(h + 18, xsize, 4);                               // width
-  Put(h + 22, ysize, 4);                               // height, positive: bottom-up
-  Put(h + 26, 1, 2);                                   // planes
-  Put(h + 28, 24, 2);                                  // bits per pixel
-  Put(h + 30, 0, 4);                                   // compression: none
-  Put(h + 34, static_cast<uint32_t>(pixel_bytes), 4);  // image size
-  Put(h + 38, 2835, 4);                                // 72 dpi, horizontally
-  Put(h + 42, 2835, 4);                                // and vertically
+  PutLittleEndian(h + 2, static_cast<uint32_t>(file_bytes), 4);
+  PutLittleEndian(h + 10, kPixelArrayStart, 4);                    // pixel array offset
+  PutLittleEndian(h + 14, 40, 4);                                  // information header size
+  PutLittleEndian(h + 18, xsize, 4);                               // width
+  PutLittleEndian(h + 22, ysize, 4);                               // height, positive: bottom-up
+  PutLittleEndian(h + 26, 1, 2);                                   // planes
+  PutLittleEndian(h + 28, 24, 2);                                  // bits per pixel
+  PutLittleEndian(h + 30, 0, 4);                                   // compression: none
+  PutLittleEndian(h + 34, static_cast<uint32_t>(pixel_bytes), 4);  // image size
+  PutLittleEndian(h + 38, 2835, 4);                                // 72 dpi, horizontally
+  PutLittleEndian(h + 42, 2835, 4);                                // and vertically
   return header;
 }
 
@@ -82,36 +74,36 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     return std::string("no BMP signature (it starts with ") + first + ", not 42 4D)";
   }
   std::vector<std::string> differences;
-  const uint32_t bits_per_pixel = Get(h + 28, 2);
+  const uint32_t bits_per_pixel = GetLittleEndian(h + 28, 2);
   if (bits_per_pixel != 8 * kBytesPerPixel) {
     differences.push_back(std::to_string(bits_per_pixel) +
                           (bits_per_pixel == 1 ? " bit per pixel" : " bits per pixel"));
   }
-  if (const uint32_t compression = Get(h + 30, 4); compression != 0) {
+  if (const uint32_t compression = GetLittleEndian(h + 30, 4); compression != 0) {
     differences.push_back("compression " + std::to_string(compression) + " (" +
                           CompressionName(compression) + ")");
   }
-  if (const uint32_t pixels_at = Get(h + 10, 4); pixels_at != kPixelArrayStart) {
+  if (const uint32_t pixels_at = GetLittleEndian(h + 10, 4); pixels_at != kPixelArrayStart) {
     differences.push_back("pixels at byte " + std::to_string(pixels_at));
   }
-  if (const uint32_t header_bytes = Get(h + 14, 4); header_bytes != 40) {
+  if (const uint32_t header_bytes = GetLittleEndian(h + 14, 4); header_bytes != 40) {
     differences.push_back("a " + std::to_string(header_bytes) + "-byte information header");
   }
-  if (const auto width = static_cast<int32_t>(Get(h + 18, 4)); width < 0 || width > 0xFFFF) {
+  if (const auto width = static_cast<int32_t>(GetLittleEndian(h + 18, 4)); width < 0 || width > 0xFFFF) {
     differences.push_back("a width of " + std::to_string(width));
   }
-  if (const auto height = static_cast<int32_t>(Get(h + 22, 4)); height < 0) {
+  if (const auto height = static_cast<int32_t>(GetLittleEndian(h + 22, 4)); height < 0) {
     differences.push_back("a height of " + std::to_string(height) +
                           " (stored top row first, so it comes out upside down)");
   } else if (height > 0xFFFF) {
     differences.push_back("a height of " + std::to_string(height));
   }
-  if (const uint32_t planes = Get(h + 26, 2); planes != 1) {
+  if (const uint32_t planes = GetLittleEndian(h + 26, 2); planes != 1) {
     differences.push_back(std::to_string(planes) + " planes");
   }
   const uint64_t pixel_array_end =
       kPixelArrayStart +
-      uint64_t{RowStride(static_cast<uint16_t>(Get(h + 18, 2)))} * Get(h + 22, 2);
+      uint64_t{RowStride(static_cast<uint16_t>(GetLittleEndian(h + 18, 2)))} * GetLittleEndian(h + 22, 2);
   if (file_bytes < pixel_array_end) {
     differences.push_back("only " + std::to_string(file_bytes) + " of the " +
                           std::to_string(pixel_array_end) +

@@ -115,7 +115,7 @@ TEST(BmpLayoutTest, TheReaderDescribesTheFileItOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(dir / "p.bmp", c.file);
-    ASSERT_TRUE(reader.Open(dir / "p.bmp"));
+    ASSERT_TRUE(reader.Open(dir / "p.bmp").ok());
     EXPECT_EQ(reader.layout_differences(), c.words);
     reader.Close();
   }

@@ -2,13 +2,18 @@
 // display order (top row first, left to right within a row).
 //
 // Rows are reached by seeking and read in blocks of whole stored rows, so the
-// memory held is one fixed-size block (512 KiB), whatever the picture's size; a
-// picture that fits the block takes a single read. Nothing in the file is
-// rejected: any file is read as if it had the served layout, and where its
-// header says otherwise, layout_differences() says how. Every
-// byte past the end of the file reads as 0, so a short file still gives its size
-// from the bytes it has and exactly xsize * ysize pixels, black where data is
-// missing.
+// memory held is one fixed-size block (512 KiB, which holds the widest row),
+// whatever the picture's size; a picture that fits the block takes a single
+// read. Nothing in a file's contents is rejected: any regular file is read as
+// if it had the served layout, and where its header says otherwise,
+// layout_differences() says how. Bytes past the end of the file read as 0, so
+// a short file still gives its size from the bytes it has and exactly
+// xsize * ysize pixels, black where data is missing.
+//
+// Errors are returned, never hidden: Open refuses what is not a regular file
+// without reading it (a FIFO or a device: see OpenForReading), and a read that
+// the system refuses is returned by the call that made it. Its rows still come
+// out, as zeros, so that a caller can keep its own output whole.
 #ifndef RGB565PACK_BITMAP_INPUT_BMP_PIXEL_READER_H_
 #define RGB565PACK_BITMAP_INPUT_BMP_PIXEL_READER_H_
 
@@ -17,19 +22,29 @@
 #include <memory>
 #include <string>
 
+#include "files/file_system.h"
+#include "files/status.h"
+
 namespace rgb565pack {
 
 class BmpPixelReader {
  public:
-  BmpPixelReader() = default;
+  static constexpr uint32_t kDefaultBlockBytes = 512 * 1024;
+
+  // `block_bytes` (at least 64) is what one read takes; tests make it small to
+  // put block edges inside rows. A row wider than the block gets a block of its
+  // own width. `open` opens the picture files; tests give one that fails.
+  explicit BmpPixelReader(uint32_t block_bytes = kDefaultBlockBytes,
+                          FileOpener open = OpenForReading);
   ~BmpPixelReader();
   BmpPixelReader(const BmpPixelReader&) = delete;
   BmpPixelReader& operator=(const BmpPixelReader&) = delete;
 
-  // Opens the picture for binary reading and reads its size. Returns false,
-  // holding nothing open, when the file cannot be opened or read at all (a
-  // missing file, no permission, a folder). Opening never creates a file.
-  bool Open(const std::string& path);
+  // Opens the picture for binary reading and reads its size. On failure,
+  // nothing is held open; the code says why (see files/status.h): kNotFound,
+  // kNotRegularFile, kCannotOpen, or kIoError when the first read failed.
+  // Opening never creates a file.
+  Status Open(const std::string& path);
 
   uint16_t xsize() const { return xsize_; }
   uint16_t ysize() const { return ysize_; }
@@ -37,17 +52,21 @@ class BmpPixelReader {
   // (see DescribeLayoutDifferences); empty when it has the layout.
   const std::string& layout_differences() const { return layout_differences_; }
 
-  // The next row in display order: xsize pixels of 3 bytes (blue, green, red).
-  // The bytes stay valid until the next call. Call it exactly ysize times.
-  const uint8_t* NextRow();
+  // Sets `*row` to the next row in display order: xsize pixels of 3 bytes
+  // (blue, green, red), valid until the next call. Call it exactly ysize times.
+  // When the read behind it fails, the row is zeros and the failure is returned.
+  Status NextRow(const uint8_t** row);
 
   // Closes the file; the reader can then open another picture, reusing its block.
   void Close();
 
  private:
-  void ReadBlock(uint64_t position, uint64_t length);
+  Status ReadBlock(uint64_t position, uint64_t length);
+  void Reserve(uint64_t bytes);
 
+  FileOpener open_;
   std::FILE* file_ = nullptr;
+  std::string path_;
   uint16_t xsize_ = 0;
   uint16_t ysize_ = 0;
   uint32_t row_stride_ = 0;
@@ -56,6 +75,7 @@ class BmpPixelReader {
   uint32_t next_row_ = 0;  // stored rows (0 = bottom) below this are still to come
   // The block holds the file's bytes from block_position_ on, block_bytes_ of
   // them, with zeros where the file has ended.
+  uint64_t block_capacity_;
   std::unique_ptr<uint8_t[]> block_;
   uint64_t block_position_ = 0;
   uint64_t block_bytes_ = 0;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   BmpPixelReader reader;
-  if (!reader.Open(PicturePath())) std::abort();  // every regular file opens
+  if (!reader.Open(PicturePath()).ok()) std::abort();  // every regular file opens
   const uint16_t xsize = ByteAt(data, size, 18) | ByteAt(data, size, 19) << 8;
   const uint16_t ysize = ByteAt(data, size, 22) | ByteAt(data, size, 23) << 8;
   if (reader.xsize() != xsize || reader.ysize() != ysize) std::abort();
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint64_t stride = RowStride(xsize);
   for (unsigned y = 0; y < ysize; ++y) {
-    const uint8_t* row = reader.NextRow();
+    const uint8_t* row = nullptr;
+    if (!reader.NextRow(&row).ok()) std::abort();
     const uint64_t row_start = kPixelArrayStart + (ysize - 1u - y) * stride;
     for (unsigned i = 0; i < 3u * xsize; ++i) {
       if (row[i] != ByteAt(data, size, row_start + i)) std::abort();

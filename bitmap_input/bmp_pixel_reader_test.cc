@@ -29,7 +29,8 @@ Bgr Marker(unsigned x, unsigned y) {
 std::vector<uint8_t> ReadAllPixels(BmpPixelReader& reader) {
   std::vector<uint8_t> pixels;
   for (unsigned row = 0; row < reader.ysize(); ++row) {
-    const uint8_t* bytes = reader.NextRow();
+    const uint8_t* bytes = nullptr;
+    EXPECT_TRUE(reader.NextRow(&bytes).ok());
     pixels.insert(pixels.end(), bytes, bytes + 3 * reader.xsize());
   }
   return pixels;
@@ -59,7 +60,7 @@ TEST(BmpPixelReaderTest, DeliversEveryPixelInDisplayOrder) {
     SCOPED_TRACE(std::to_string(size.xsize) + " x " + std::to_string(size.ysize));
     const std::string path = dir / "picture.bmp";
     ASSERT_TRUE(WriteBmpFile(path, size.xsize, size.ysize, Marker, 0xEE));
-    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(path).ok());
     EXPECT_EQ(reader.xsize(), size.xsize);
     EXPECT_EQ(reader.ysize(), size.ysize);
     EXPECT_TRUE(ReadAllPixels(reader) == Expected(size.xsize, size.ysize, Marker));
@@ -75,7 +76,7 @@ TEST(BmpPixelReaderTest, TwoByTwoComesTopRowFirst) {
   file += "\x03\x03\x03\x04\x04\x04--";  // top row: P10 P11
   WriteBytes(dir / "2x2.bmp", file);
   BmpPixelReader reader;
-  ASSERT_TRUE(reader.Open(dir / "2x2.bmp"));
+  ASSERT_TRUE(reader.Open(dir / "2x2.bmp").ok());
   EXPECT_EQ(ReadAllPixels(reader), (std::vector<uint8_t>{3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}));
 }
 
@@ -100,7 +101,7 @@ TEST(BmpPixelReaderTest, SizeComesFromTheLowHalvesOfTheFields) {
     file.replace(18, 6, c.size_bytes);
     WriteBytes(dir / "p.bmp", file);  // no pixel array: every pixel reads as black
     BmpPixelReader reader;
-    ASSERT_TRUE(reader.Open(dir / "p.bmp"));
+    ASSERT_TRUE(reader.Open(dir / "p.bmp").ok());
     EXPECT_EQ(reader.xsize(), c.xsize);
     EXPECT_EQ(reader.ysize(), c.ysize);
     EXPECT_EQ(ReadAllPixels(reader), std::vector<uint8_t>(3u * c.xsize * c.ysize, 0));
@@ -118,7 +119,7 @@ TEST(BmpPixelReaderTest, ShortFilesReadAsIfPaddedWithZeros) {
   for (size_t length = 0; length <= full.size(); ++length) {
     SCOPED_TRACE("cut at " + std::to_string(length));
     WriteBytes(dir / "cut.bmp", full.substr(0, length));
-    ASSERT_TRUE(reader.Open(dir / "cut.bmp"));
+    ASSERT_TRUE(reader.Open(dir / "cut.bmp").ok());
     EXPECT_EQ(reader.xsize(), length > 18 ? 5 : 0);
     EXPECT_EQ(reader.ysize(), length > 22 ? 4 : 0);
     EXPECT_EQ(ReadAllPixels(reader), PixelsAsServedLayout(full.substr(0, length)));
@@ -163,7 +164,7 @@ TEST(BmpPixelReaderTest, AnyFileIsReadAsTheServedLayout) {
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
     WriteBytes(dir / "p.bmp", bytes);
-    ASSERT_TRUE(reader.Open(dir / "p.bmp"));
+    ASSERT_TRUE(reader.Open(dir / "p.bmp").ok());
     EXPECT_EQ(ReadAllPixels(reader), PixelsAsServedLayout(bytes));
     reader.Close();
   }
@@ -173,8 +174,8 @@ TEST(BmpPixelReaderTest, MissingFilesAndFoldersCannotBeOpened) {
   TempDir dir;
   std::filesystem::create_directory(dir / "000.bmp");
   BmpPixelReader reader;
-  EXPECT_FALSE(reader.Open(dir / "000.bmp"));
-  EXPECT_FALSE(reader.Open(dir / "001.bmp"));
+  EXPECT_FALSE(reader.Open(dir / "000.bmp").ok());
+  EXPECT_FALSE(reader.Open(dir / "001.bmp").ok());
   EXPECT_FALSE(std::filesystem::exists(dir / "001.bmp"));
 }
 

@@ -1,90 +1,99 @@
 #include "conversion_run/conversion_run.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
-#include "conversion_run/paths.h"
 #include "display_data/display_data_writer.h"
+#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
 
-constexpr unsigned kLastPictureNumber = 999;
-
-// Prints each output file's failure once, the first time it is seen.
-class FailureReport {
+// Prints each failure once on the error stream, and remembers that the run failed.
+class FaultReport {
  public:
-  void Check(const OutputFile& file, bool* reported) {
-    if (!file.failed() || *reported) return;
-    std::fprintf(stderr, "rgb565pack: %s\n", file.failure().c_str());
-    *reported = true;
+  explicit FaultReport(std::FILE* err) : err_(err) {}
+
+  void Add(const Status& status) {
+    if (status.ok()) return;
+    failed_ = true;
+    for (const std::string& message : printed_) {
+      if (message == status.message()) return;  // a file's failure sticks to it
+    }
+    Print(status);
+    printed_.push_back(status.message());
   }
-  void Check(DisplayDataWriter& writer) {
-    Check(writer.table_file(), &table_reported_);
-    Check(writer.pixel_data_file(), &pixel_data_reported_);
+  void Print(const Status& status) const {
+    std::fprintf(err_, "rgb565pack: %s\n", status.message().c_str());
   }
-  bool any() const { return table_reported_ || pixel_data_reported_; }
+  bool failed() const { return failed_; }
 
  private:
-  bool table_reported_ = false;
-  bool pixel_data_reported_ = false;
+  std::FILE* err_;
+  bool failed_ = false;
+  std::vector<std::string> printed_;
 };
-
-std::string PicturePath(unsigned number) {
-  char path[32];
-  std::snprintf(path, sizeof path, kPicturePathFormat, number);
-  return path;
-}
 
 }  // namespace
 
-int RunConversion() {
+int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
+                  FileOpener open_picture) {
+  FaultReport faults(err);
   DisplayDataWriter writer;
-  FailureReport failures;
-  writer.Open(kTablePath, kPixelDataPath);
-  failures.Check(writer);
+  const Status opened = writer.Open(TablePath(folder), PixelDataPath(folder));
+  faults.Add(opened);
 
-  BmpPixelReader picture;
+  BmpPixelReader picture(BmpPixelReader::kDefaultBlockBytes, open_picture);
   uint64_t offset = 0;  // bytes of BMPDATA.BIN so far: the next picture's offset
-  bool offset_overflow = false;
   for (unsigned number = 0; number <= kLastPictureNumber; ++number) {
-    const std::string path = PicturePath(number);
-    if (!picture.Open(path)) {
-      if (number == 0) std::printf("There is no BMP file!!!\n");
+    const std::string path = PicturePath(folder, number);
+    if (const Status status = picture.Open(path); !status.ok()) {
+      if (number == 0) std::fprintf(out, "There is no BMP file!!!\n");
+      // A missing number is the normal end of the series; anything else is said.
+      if (status.code() == Status::Code::kIoError) {
+        faults.Add(status);
+      } else if (status.code() != Status::Code::kNotFound) {
+        faults.Print(status);
+      }
       break;
     }
     if (offset > UINT32_MAX) {
-      std::fprintf(stderr,
-                   "rgb565pack: cannot place %s: its pixels would start at byte %s of "
-                   "BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold\n",
-                   path.c_str(), std::to_string(offset).c_str());
-      offset_overflow = true;
+      faults.Add(Status::Error(Status::Code::kInconsistent,
+                               "cannot place " + path + ": its pixels would start at byte " +
+                                   std::to_string(offset) +
+                                   " of BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit "
+                                   "offset can hold"));
       break;
     }
     const uint16_t xsize = picture.xsize();
     const uint16_t ysize = picture.ysize();
-    std::printf("%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize}, unsigned{ysize});
+    std::fprintf(out, "%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize},
+                 unsigned{ysize});
     if (!picture.layout_differences().empty()) {
-      std::fprintf(stderr, "rgb565pack: warning: %s has %s; %s\n", path.c_str(),
+      std::fprintf(err, "rgb565pack: warning: %s has %s; %s\n", path.c_str(),
                    picture.layout_differences().c_str(), kLayoutAdvice);
     }
-    writer.AppendTableEntry(
-        {static_cast<uint16_t>(number), xsize, ysize, static_cast<uint32_t>(offset)});
+    faults.Add(writer.AppendTableEntry(
+        {static_cast<uint16_t>(number), xsize, ysize, static_cast<uint32_t>(offset)}));
+    Status written = opened, read;
     // Once BMPDATA.BIN has failed there is nothing to put the pixels into.
-    for (unsigned row = 0; row < ysize && !writer.pixel_data_file().failed(); ++row) {
-      writer.AppendPixels(picture.NextRow(), xsize);
+    for (unsigned row = 0; row < ysize && written.ok(); ++row) {
+      const uint8_t* pixels = nullptr;
+      Status row_read = picture.NextRow(&pixels);
+      if (read.ok()) read = row_read;  // the first failure names the picture
+      written = writer.AppendPixels(pixels, xsize);
     }
+    faults.Add(read);
+    faults.Add(written);
     offset += 2 * uint64_t{xsize} * ysize;
-    picture.Close();
-    failures.Check(writer);
   }
   picture.Close();
-  writer.Close();
-  failures.Check(writer);
-  return failures.any() || offset_overflow ? kExitFailed : kExitFinished;
+  faults.Add(writer.Close());
+  faults.Add(FlushStream(out, "standard output"));
+  return faults.failed() ? kExitFailed : kExitFinished;
 }
 
 }  // namespace rgb565pack

@@ -1,22 +1,13 @@
 #include "display_data/display_data_writer.h"
 
 #include "display_data/rgb565.h"
+#include "files/little_endian.h"
 
 namespace rgb565pack {
 namespace {
 
 constexpr size_t kTableBufferBytes = 4 * 1024;
 constexpr size_t kPixelDataBufferBytes = 256 * 1024;
-
-void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetLittleEndian(const uint8_t* in, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | in[i];
-  return value;
-}
 
 }  // namespace
 
@@ -42,22 +33,28 @@ DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {
 DisplayDataWriter::DisplayDataWriter()
     : table_file_(kTableBufferBytes), pixel_data_file_(kPixelDataBufferBytes) {}
 
-void DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path) {
-  table_file_.Open(table_path);
-  // BMPDATA.BIN is large and usually rewritten with much the same length.
-  pixel_data_file_.Open(pixel_data_path, OutputFile::Emptying::kAtClose);
+Status DisplayDataWriter::Open(const std::string& table_path,
+                               const std::string& pixel_data_path) {
+  if (Status table = table_file_.Open(table_path); !table.ok()) return table;
+  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path); !pixel_data.ok()) {
+    table_file_.Abandon();
+    return pixel_data;
+  }
+  // BMPDATA.BIN is large and usually rewritten with much the same length, so
+  // it is only cut when it closes.
+  return table_file_.EmptyNow();
 }
 
-void DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {
+Status DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {
   const auto bytes = EncodeTableEntry(entry);
-  table_file_.Write(bytes.data(), bytes.size());
+  return table_file_.Write(bytes.data(), bytes.size());
 }
 
-void DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
+Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
   while (pixel_count > 0) {
     size_t room = 0;
     uint8_t* out = pixel_data_file_.Reserve(2 * pixel_count, &room);
-    if (out == nullptr) return;
+    if (out == nullptr) break;
     // The buffer's size is even and only whole pixels go into it, so the room is
     // always a whole number of pixels.
     const size_t pixels = room / 2;
@@ -66,11 +63,13 @@ void DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
     bgr += 3 * pixels;
     pixel_count -= pixels;
   }
+  return pixel_data_file_.status();
 }
 
-void DisplayDataWriter::Close() {
-  table_file_.Close();
-  pixel_data_file_.Close();
+Status DisplayDataWriter::Close() {
+  Status table = table_file_.Close();
+  Status pixel_data = pixel_data_file_.Close();
+  return table.ok() ? pixel_data : table;
 }
 
 }  // namespace rgb565pack

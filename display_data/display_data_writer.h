@@ -21,16 +21,18 @@
 //                                 all earlier pictures
 //     byte 10, 6 bytes: reserved  zero
 //
-// What a run leaves: TABLE.BIN is emptied when it opens. BMPDATA.BIN is written
-// over its old contents and cut to the new length when it closes (see
-// output_file.h), so a finished run leaves both files holding exactly this run's
-// pictures. A run killed midway leaves the entries written so far in TABLE.BIN
-// and may leave stale bytes from an earlier run past the new data in
-// BMPDATA.BIN; rgb565unpack --check then reports that BMPDATA.BIN is longer than
-// the table says.
+// What a run leaves: both files are opened (each created when missing) before
+// either is changed; when one cannot be opened, the other is left exactly as it
+// was. Then TABLE.BIN is emptied. BMPDATA.BIN is written over its old contents
+// and cut to the new length when it closes (see output_file.h), so a finished
+// run leaves both files holding exactly this run's pictures. A run killed
+// midway leaves the entries written so far in TABLE.BIN and may leave stale
+// bytes from an earlier run past the new data in BMPDATA.BIN; rgb565unpack
+// --check then reports that BMPDATA.BIN is longer than the table says.
 //
-// Failures to open, write or close either file are remembered per file (see
-// output_file.h); the writer itself never prints and never stops.
+// Each file remembers its first failure to open, write or close it (see
+// output_file.h), and every later call on that file returns it again; the
+// writer itself never prints and never stops.
 #ifndef RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
 #define RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
 
@@ -40,6 +42,7 @@
 #include <string>
 
 #include "display_data/output_file.h"
+#include "files/status.h"
 
 namespace rgb565pack {
 
@@ -72,17 +75,14 @@ class DisplayDataWriter {
  public:
   DisplayDataWriter();
 
-  // Opens the table file, then the pixel data file, creating each when missing:
-  // the table is emptied now, the pixel data when it closes.
-  void Open(const std::string& table_path, const std::string& pixel_data_path);
-  void AppendTableEntry(const TableEntry& entry);
+  // Opens the table file, then the pixel data file, then empties the table.
+  Status Open(const std::string& table_path, const std::string& pixel_data_path);
+  // Each gives the failure of the file it writes, once that file has failed.
+  Status AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
-  void AppendPixels(const uint8_t* bgr, size_t pixel_count);
-  // Closes the table file, then the pixel data file.
-  void Close();
-
-  OutputFile& table_file() { return table_file_; }
-  OutputFile& pixel_data_file() { return pixel_data_file_; }
+  Status AppendPixels(const uint8_t* bgr, size_t pixel_count);
+  // Closes the table file, then the pixel data file; gives the first failure.
+  Status Close();
 
  private:
   OutputFile table_file_;

@@ -23,17 +23,15 @@ std::string Bytes(std::initializer_list<int> values) {
 TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
   TempDir dir;
   DisplayDataWriter writer;
-  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
   const std::vector<uint8_t> white(3 * 256, 0xFF);
-  writer.AppendTableEntry({0, 16, 16, 0});
-  writer.AppendPixels(white.data(), 256);
-  writer.AppendTableEntry({1, 10, 3, 512});
+  EXPECT_TRUE(writer.AppendTableEntry({0, 16, 16, 0}).ok());
+  EXPECT_TRUE(writer.AppendPixels(white.data(), 256).ok());
+  EXPECT_TRUE(writer.AppendTableEntry({1, 10, 3, 512}).ok());
   const uint8_t red[3] = {0, 0, 255};
-  for (int i = 0; i < 30; ++i) writer.AppendPixels(red, 1);
-  writer.Close();
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(writer.AppendPixels(red, 1).ok());
+  EXPECT_TRUE(writer.Close().ok());
 
-  EXPECT_FALSE(writer.table_file().failed());
-  EXPECT_FALSE(writer.pixel_data_file().failed());
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
             Bytes({0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0,
                    0x01, 0x00, 0x0A, 0x00, 0x03, 0x00, 0x00, 0x02, 0x00, 0x00, 0, 0, 0, 0, 0, 0}));
@@ -46,11 +44,11 @@ TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
 TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
   TempDir dir;
   DisplayDataWriter writer;
-  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
-  writer.AppendTableEntry({0x0A, 0x0D, 0x0A0D, 0x0D0A0D0A});
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
+  EXPECT_TRUE(writer.AppendTableEntry({0x0A, 0x0D, 0x0A0D, 0x0D0A0D0A}).ok());
   const uint8_t pixel[3] = {80, 160, 8};  // RGB565 0x0D0A: bytes 0A 0D
-  writer.AppendPixels(pixel, 1);
-  writer.Close();
+  EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());
+  EXPECT_TRUE(writer.Close().ok());
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
             Bytes({0x0A, 0x00, 0x0D, 0x00, 0x0D, 0x0A, 0x0A, 0x0D, 0x0A, 0x0D, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), Bytes({0x0A, 0x0D}));
@@ -60,7 +58,7 @@ TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
 TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
   TempDir dir;
   DisplayDataWriter writer;
-  writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN");
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
   std::vector<uint8_t> bgr;
   std::string expected;
   for (unsigned i = 0; i < 700'000; ++i) {
@@ -73,28 +71,54 @@ TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
   }
   for (size_t done = 0, piece = 1; done < 700'000; piece = piece * 3 + 1) {
     const size_t count = std::min<size_t>(piece, 700'000 - done);
-    writer.AppendPixels(bgr.data() + 3 * done, count);
+    EXPECT_TRUE(writer.AppendPixels(bgr.data() + 3 * done, count).ok());
     done += count;
   }
-  writer.Close();
+  EXPECT_TRUE(writer.Close().ok());
   EXPECT_TRUE(ReadBytes(dir / "BMPDATA.BIN") == expected);
+}
+
+// Neither file is touched unless both open: the one that did open is left
+// with the same bytes, and one that this Open created is removed again.
+TEST(DisplayDataWriterTest, ChangesNeitherFileUnlessBothOpen) {
+  const struct {
+    const char* what;
+    bool table_is_folder;
+    bool old_files;
+  } cases[] = {{"TABLE.BIN is a folder", true, true},
+               {"BMPDATA.BIN is a folder", false, true},
+               {"BMPDATA.BIN is a folder, TABLE.BIN missing", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string table = dir / "TABLE.BIN", pixels = dir / "BMPDATA.BIN";
+    const std::string& folder = c.table_is_folder ? table : pixels;
+    const std::string& other = c.table_is_folder ? pixels : table;
+    std::filesystem::create_directory(folder);
+    if (c.old_files) testing::WriteBytes(other, "old bytes, kept");
+    DisplayDataWriter writer;
+    const Status opened = writer.Open(table, pixels);
+    EXPECT_EQ(opened.message(), "cannot open " + folder + ": Is a directory");
+    EXPECT_EQ(writer.Close().message(), opened.message());
+    if (c.old_files) {
+      EXPECT_EQ(ReadBytes(other), "old bytes, kept");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(other));
+    }
+  }
 }
 
 TEST(DisplayDataWriterTest, RemembersWhyAFileFailed) {
   TempDir dir;
   DisplayDataWriter writer;
-  const std::string missing_folder = dir / "BMP_DATA";
-  writer.Open(missing_folder + "/TABLE.BIN", "/dev/full");
-  EXPECT_EQ(writer.table_file().failure(),
-            "cannot open " + missing_folder + "/TABLE.BIN: No such file or directory");
-  EXPECT_FALSE(writer.pixel_data_file().failed());  // /dev/full opens; it fails on writing
-
+  ASSERT_TRUE(writer.Open(dir / "TABLE.BIN", "/dev/full").ok());  // it fails on writing
   const uint8_t pixel[3] = {1, 2, 3};
-  writer.AppendTableEntry({0, 1, 1, 0});
-  writer.AppendPixels(pixel, 1);
-  writer.Close();
-  EXPECT_EQ(writer.pixel_data_file().failure(), "cannot write /dev/full: No space left on device");
-  EXPECT_FALSE(std::filesystem::exists(missing_folder));
+  EXPECT_TRUE(writer.AppendTableEntry({0, 1, 1, 0}).ok());
+  EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());  // still in the buffer
+  const Status closed = writer.Close();
+  EXPECT_EQ(closed.code(), Status::Code::kIoError);
+  EXPECT_EQ(closed.message(), "cannot write /dev/full: No space left on device");
+  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN").size(), 16u);
 }
 
 }  // namespace

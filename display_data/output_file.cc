@@ -1,56 +1,54 @@
 #include "display_data/output_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "files/file_system.h"
 
 namespace rgb565pack {
 
 OutputFile::OutputFile(size_t buffer_bytes)
     : buffer_(new uint8_t[buffer_bytes]), capacity_(buffer_bytes) {}
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(const std::string& path, Emptying emptying) {
-  Close();
+Status OutputFile::Open(const std::string& path, Mode mode) {
+  Abandon();
   path_ = path;
-  failure_.clear();
+  mode_ = mode;
+  status_ = Status::Ok();
   used_ = 0;
   written_ = 0;
-  errno = 0;
-  // "r+b" opens an existing file for writing without emptying it.
-  if (emptying == Emptying::kAtClose) file_ = std::fopen(path.c_str(), "r+b");
-  if (file_ == nullptr) file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
-    Fail("open");
-    return;
-  }
-  // Every write already comes in large blocks from our own buffer.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  written_path_ = mode == Mode::kReplace ? path + ".tmp" : path;
+  // A temporary left by an earlier failure, or a link planted under its name,
+  // is removed first, so that nothing is written through it.
+  if (mode == Mode::kReplace) Fail(RemoveFile(written_path_));
+  if (status_.ok()) Fail(OpenForWriting(written_path_, &file_, &created_));
+  return status_;
 }
 
-void OutputFile::Write(const uint8_t* bytes, size_t count) {
+Status OutputFile::EmptyNow() {
+  if (file_ != nullptr && status_.ok()) Fail(CutTo(file_, written_path_, 0));
+  return status_;
+}
+
+Status OutputFile::Write(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     size_t room = 0;
     uint8_t* destination = Reserve(count, &room);
-    if (destination == nullptr) return;
+    if (destination == nullptr) break;
     std::memcpy(destination, bytes, room);
     Commit(room);
     bytes += room;
     count -= room;
   }
+  return status_;
 }
 
 uint8_t* OutputFile::Reserve(size_t wanted, size_t* room) {
   if (used_ == capacity_) Flush();
-  if (failed()) {
+  if (file_ == nullptr || !status_.ok()) {
     *room = 0;
     return nullptr;
   }
@@ -59,53 +57,49 @@ uint8_t* OutputFile::Reserve(size_t wanted, size_t* room) {
 }
 
 void OutputFile::Flush() {
-  if (file_ != nullptr && !failed() && used_ > 0) {
+  if (file_ != nullptr && status_.ok() && used_ > 0) {
     errno = 0;
     const size_t done = std::fwrite(buffer_.get(), 1, used_, file_);
     written_ += done;
-    if (done != used_) Fail("write");
+    if (done != used_) {
+      Fail(Status::Error(Status::Code::kIoError,
+                         "cannot write " + path_ + ": " +
+                             (errno != 0 ? std::strerror(errno) : "unknown error")));
+    }
   }
   used_ = 0;
 }
 
-// Only a regular file has a length to cut; devices such as /dev/null have none.
-void OutputFile::CutToWrittenLength() {
-#if defined(_WIN32)
-  const int descriptor = _fileno(file_);
-  struct _stat64 status;
-  if (_fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return;
-  if (status.st_size != static_cast<__int64>(written_) &&
-      _chsize_s(descriptor, static_cast<__int64>(written_)) != 0) {
-    Fail("write");
-  }
-#else
-  const int descriptor = fileno(file_);
-  struct stat status;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (static_cast<uint64_t>(status.st_size) != written_ &&
-      ftruncate(descriptor, static_cast<off_t>(written_)) != 0) {
-    Fail("write");
-  }
-#endif
-}
-
-void OutputFile::Close() {
-  if (file_ == nullptr) return;
+Status OutputFile::Close() {
+  if (file_ == nullptr) return status_;
   Flush();
-  errno = 0;
-  if (std::fflush(file_) != 0) Fail("write");
-  CutToWrittenLength();
+  if (status_.ok()) Fail(FlushStream(file_, path_.c_str()));
+  if (status_.ok()) Fail(CutTo(file_, path_, written_));
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed && !failed()) Fail("close");
+  if (!closed) {
+    Fail(Status::Error(Status::Code::kIoError,
+                       "cannot close " + path_ + ": " +
+                           (errno != 0 ? std::strerror(errno) : "unknown error")));
+  }
+  if (mode_ == Mode::kReplace) {
+    if (status_.ok()) Fail(ReplaceFile(written_path_, path_));
+    if (!status_.ok()) (void)RemoveFile(written_path_);  // the failure already says why
+  }
+  return status_;
 }
 
-void OutputFile::Fail(const char* verb) {
-  if (failed()) return;
-  const int error = errno;
-  failure_ = std::string("cannot ") + verb + " " + path_ + ": " +
-             (error != 0 ? std::strerror(error) : "unknown error");
+void OutputFile::Abandon() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  used_ = 0;
+  if (created_ || mode_ == Mode::kReplace) (void)RemoveFile(written_path_);
+}
+
+void OutputFile::Fail(Status status) {
+  if (status_.ok()) status_ = std::move(status);
 }
 
 }  // namespace rgb565pack

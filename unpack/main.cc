@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/file_system.h"
 #include "unpack/unpack_run.h"
 
 namespace {
@@ -24,6 +25,15 @@ constexpr char kUsage[] =
     "Exit status: 0 the files agree, 1 they do not (the first difference is named),\n"
     "2 unusable arguments, or a file that cannot be read or written.\n";
 
+// Prints `text` on standard output; a failure to write it is the exit status 2.
+int Print(const char* text) {
+  std::fputs(text, stdout);
+  const rgb565pack::Status flushed = rgb565pack::FlushStream(stdout, "standard output");
+  if (flushed.ok()) return rgb565pack::kUnpackConsistent;
+  std::fprintf(stderr, "rgb565unpack: %s\n", flushed.message().c_str());
+  return rgb565pack::kUnpackFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,17 +43,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!options_done && std::strcmp(argument, "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return rgb565pack::kUnpackConsistent;
+      return Print(kUsage);
     } else if (!options_done && std::strcmp(argument, "--version") == 0) {
-      std::puts("rgb565unpack " RGB565PACK_VERSION);
-      return rgb565pack::kUnpackConsistent;
+      return Print("rgb565unpack " RGB565PACK_VERSION "\n");
     } else if (!options_done && std::strcmp(argument, "--check") == 0) {
       check_only = true;
     } else if (!options_done && std::strcmp(argument, "--") == 0) {
       options_done = true;
     } else if (!options_done && argument[0] == '-' && argument[1] != '\0') {
       std::fprintf(stderr, "rgb565unpack: unknown option %s\n%s", argument, kUsage);
+      return rgb565pack::kUnpackFailed;
+    } else if (argument[0] == '\0') {
+      std::fprintf(stderr, "rgb565unpack: DIR is empty; name a folder, or leave it out for the "
+                           "working directory\n%s", kUsage);
       return rgb565pack::kUnpackFailed;
     } else if (dir != nullptr) {
       std::fprintf(stderr, "rgb565unpack: one folder at most, not %s and %s\n%s", dir, argument,
@@ -53,5 +65,5 @@ int main(int argc, char** argv) {
       dir = argument;
     }
   }
-  return rgb565pack::RunUnpack(dir != nullptr ? dir : ".", check_only);
+  return rgb565pack::RunUnpack(dir != nullptr ? dir : ".", check_only, stdout, stderr);
 }

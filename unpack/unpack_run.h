@@ -4,17 +4,25 @@
 // sheet DIR/BMP_PREVIEW/index.html that shows each beside its source
 // (contact_sheet.h).
 //
-// The checks, in order: TABLE.BIN's length is a multiple of 16; entry k has
+// Both files are opened once, and the check and the previews read them through
+// those same handles. The checks, in order: TABLE.BIN's length is a multiple of
+// 16 and holds at most 1000 entries (rgb565pack never writes more); entry k has
 // number k, its offset is the sum of the earlier pictures' 2 * xsize * ysize,
 // and its reserved bytes are zero; BMPDATA.BIN's length is the sum over all
-// pictures. The first that fails is named on standard error (which entry,
-// which field, what was expected and what was found) and nothing is written.
+// pictures. The first that fails is named on `err` (which entry, which field,
+// what was expected and what was found) and nothing is written. When either
+// file changes while it is being read (rgb565pack ran meanwhile), the run fails
+// with "changed while being read" and writes no contact sheet. Every preview
+// and the page are written under a temporary name and renamed into place.
 //
 // Returns the exit status: 0 when the files agree (and the previews were
-// written), 1 when they do not, 2 when a file cannot be read or written.
+// written), 1 when they do not or changed, 2 when a file cannot be read or
+// written, standard output included.
 #ifndef RGB565PACK_UNPACK_UNPACK_RUN_H_
 #define RGB565PACK_UNPACK_UNPACK_RUN_H_
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace rgb565pack {
@@ -23,7 +31,10 @@ constexpr int kUnpackConsistent = 0;
 constexpr int kUnpackInconsistent = 1;
 constexpr int kUnpackFailed = 2;
 
-int RunUnpack(const std::string& dir, bool check_only);
+// `after_check`, when given, runs between the check and the previews; tests
+// change the files there.
+int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
+              const std::function<void()>& after_check = nullptr);
 
 }  // namespace rgb565pack
 

@@ -1,0 +1,131 @@
+# Every test, included by the top CMakeLists.txt when RGB565PACK_TESTS is on:
+# the unit tests, the end-to-end tests of the built programs and their legs
+# (the same tests run on cross-built programs, under Wine or qemu-user), the
+# scripted checks, the benchmark smoke test and the fuzzers.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(Python3 COMPONENTS Interpreter)
+
+add_executable(unit_tests
+  bitmap_input/bmp_layout_test.cc
+  bitmap_input/bmp_pixel_reader_test.cc
+  conversion_run/conversion_run_test.cc
+  display_data/display_data_writer_test.cc
+  display_data/rgb565_test.cc
+  unpack/contact_sheet_test.cc
+  unpack/unpack_run_test.cc)
+target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core GTest::gtest_main)
+gtest_discover_tests(unit_tests)
+
+# The end-to-end tests run the built programs in temporary working
+# directories; in each leg (below), a cross-built copy of them as well.
+add_library(program_run STATIC testing/program_run.cc)
+target_include_directories(program_run PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(program_run PUBLIC
+  RGB565PACK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" RGB565PACK_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(program_run PRIVATE
+  RGB565PACK_BIN_DIR="$<TARGET_FILE_DIR:rgb565pack>"
+  RGB565PACK_LEGS_DIR="${CMAKE_BINARY_DIR}")
+set(end_to_end_suites
+  end_to_end_tests conversion_run/rgb565pack_test.cc
+  tool_picture_tests conversion_run/pictures_from_tools_test.cc
+  unpack_tests unpack/rgb565unpack_test.cc)
+set(end_to_end_targets "")
+while(end_to_end_suites)
+  list(POP_FRONT end_to_end_suites target source)
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE program_run bmp_file_writer GTest::gtest_main)
+  add_dependencies(${target} rgb565pack rgb565unpack)
+  gtest_discover_tests(${target})
+  list(APPEND end_to_end_targets ${target})
+endwhile()
+
+if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
+  # The README's first command on a machine with nothing but CMake and a
+  # compiler, then that build installed and its programs run.
+  add_test(NAME bare_machine.example_and_install
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-bare-build.sh ${CMAKE_BINARY_DIR}/bare_machine)
+  # The contact sheet in headless Chromium; skipped where Chromium is missing.
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME browser.contact_sheet
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/unpack/contact_sheet_browser_test.py
+              --build $<TARGET_FILE_DIR:rgb565unpack>)
+    set_tests_properties(browser.contact_sheet PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+  # The manual pages render without a warning.
+  find_program(MAN man)
+  if(MAN)
+    foreach(page rgb565pack rgb565unpack)
+      add_test(NAME man.${page}
+        COMMAND sh -c "warnings=$(MANWIDTH=80 '${MAN}' --warnings -l \"$0\" 2>&1 >/dev/null); \
+                       test -z \"$warnings\" || { echo \"$warnings\"; exit 1; }"
+                ${CMAKE_BINARY_DIR}/man/${page}.1)
+    endforeach()
+  endif()
+endif()
+
+if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
+  # The benchmark, quickly: equal outputs on a small workload, no times asserted.
+  add_test(NAME bench.outputs_equal
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/run_benchmark.py
+            --build ${CMAKE_BINARY_DIR} --smoke)
+  if(TARGET rgb565_benchmark)
+    add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
+  endif()
+endif()
+
+# A leg: a cross-build, and every end-to-end test run again on its programs
+# through RUNNER, as tests named NAME.*.
+function(add_test_leg name runner)
+  cmake_parse_arguments(PARSE_ARGV 2 leg "" "FIXTURE" "CMAKE_ARGS")
+  add_cross_build(${name} ${leg_CMAKE_ARGS})
+  list(JOIN runner " " runner_command)
+  foreach(target ${end_to_end_targets})
+    add_dependencies(${target} ${name}_build)
+    gtest_discover_tests(${target}
+      TEST_PREFIX ${name}.
+      PROPERTIES ENVIRONMENT "RGB565PACK_LEG=${name} ${runner_command}"
+                 FIXTURES_REQUIRED "${leg_FIXTURE}")
+  endforeach()
+endfunction()
+
+if(RGB565PACK_WINDOWS_LEG)
+  # rgb565pack.exe and rgb565unpack.exe under Wine.
+  find_program(WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
+  set(wine WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix ${WINE64})
+  # Wine's first start creates its prefix, noisily; do it once, before the tests.
+  add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
+  set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)
+  add_test_leg(windows "env;${wine}" FIXTURE wine CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+endif()
+
+if(RGB565PACK_CROSS_LEGS)
+  # Linux on other processors, statically linked and run under qemu-user: i686
+  # has a 32-bit size_t and off_t, s390x is big-endian.
+  foreach(leg "i686;i386" "aarch64;aarch64" "s390x;s390x")
+    list(GET leg 0 processor)
+    list(GET leg 1 qemu_name)
+    find_program(QEMU_${processor} qemu-${qemu_name}-static REQUIRED)
+    add_test_leg(${processor} ${QEMU_${processor}} CMAKE_ARGS
+      -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=${processor}
+      -DCMAKE_CXX_COMPILER=${processor}-linux-gnu-g++ -DCMAKE_EXE_LINKER_FLAGS=-static)
+  endforeach()
+endif()
+
+if(RGB565PACK_FUZZERS)
+  # Each fuzzer gets a short, fixed run as a test; new inputs it finds go to a
+  # corpus folder in the build tree, the project's seeds stay as they are.
+  foreach(fuzzer bitmap_input/bmp_pixel_reader_fuzzer display_data/display_data_fuzzer)
+    get_filename_component(name ${fuzzer} NAME)
+    add_executable(${name} ${fuzzer}.cc)
+    target_link_libraries(${name} PRIVATE rgb565pack_core)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME fuzz.${name}
+      COMMAND ${name} -runs=5000 -rss_limit_mb=256 ${corpus}
+              ${CMAKE_CURRENT_SOURCE_DIR}/bitmap_input/fuzz_seeds)
+  endforeach()
+endif()

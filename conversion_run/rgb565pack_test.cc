@@ -1,0 +1,459 @@
+// End-to-end tests: the built rgb565pack runs in temporary working directories
+// (under Wine too: see program_run.h).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bitmap_input/bmp_file_writer.h"
+#include "bitmap_input/bmp_layout.h"
+#include "display_data/display_data_writer.h"
+#include "display_data/rgb565.h"
+#include "testing/program_run.h"
+#include "testing/served_layout.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::Lines;
+using testing::PixelsAsServedLayout;
+using testing::ProgramPath;
+using testing::ReadBytes;
+using testing::Rgb565Bytes;
+using testing::RunResult;
+using testing::SplitLines;
+using testing::TempDir;
+using testing::UnderWindows;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+Bgr Pattern(unsigned x, unsigned y) {
+  return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x ^ (y * 3)),
+          static_cast<uint8_t>(255 - x - y)};
+}
+
+// The BMPDATA.BIN bytes of one picture made with `pixel`.
+std::string ExpectedPixelData(unsigned xsize, unsigned ysize, const PixelFunction& pixel) {
+  std::string bytes;
+  for (unsigned y = 0; y < ysize; ++y) {
+    for (unsigned x = 0; x < xsize; ++x) {
+      const Bgr c = pixel(x, y);
+      const uint16_t value = Rgb565(c.blue, c.green, c.red);
+      bytes += static_cast<char>(value & 0xFF);
+      bytes += static_cast<char>(value >> 8);
+    }
+  }
+  return bytes;
+}
+
+std::string ExpectedEntry(uint16_t number, uint16_t xsize, uint16_t ysize, uint32_t offset) {
+  const auto bytes = EncodeTableEntry({number, xsize, ysize, offset});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A working directory with BMP_FILE and, unless told otherwise, BMP_DATA.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(bool with_data_folder = true) {
+    fs::create_directories(dir_.path() / "work" / "BMP_FILE");
+    if (with_data_folder) fs::create_directories(dir_.path() / "work" / "BMP_DATA");
+  }
+
+  fs::path work() const { return dir_.path() / "work"; }
+  fs::path Picture(unsigned number) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03u.bmp", number);
+    return work() / "BMP_FILE" / name;
+  }
+  fs::path Table() const { return work() / "BMP_DATA" / "TABLE.BIN"; }
+  fs::path PixelData() const { return work() / "BMP_DATA" / "BMPDATA.BIN"; }
+
+  void AddPicture(unsigned number, uint16_t xsize, uint16_t ysize,
+                  const PixelFunction& pixel = Pattern) const {
+    ASSERT_TRUE(WriteBmpFile(Picture(number).string(), xsize, ysize, pixel));
+  }
+
+  RunResult Run(const std::string& arguments = "") const {
+    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path());
+  }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(ConversionRunTest, ConvertsTheSeries) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 16, 16);
+  dir.AddPicture(1, 10, 3);
+  dir.AddPicture(2, 5, 2);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 16 ,ysize 16 \n"
+                           "001.BMP\txsize 10 ,ysize 3  \n"
+                           "002.BMP\txsize 5  ,ysize 2  \n"));
+  EXPECT_EQ(ReadBytes(dir.Table()),
+            std::string("\x00\x00\x10\x00\x10\x00\x00\x00\x00\x00\0\0\0\0\0\0", 16) +
+                std::string("\x01\x00\x0A\x00\x03\x00\x00\x02\x00\x00\0\0\0\0\0\0", 16) +
+                ExpectedEntry(2, 5, 2, 572));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == ExpectedPixelData(16, 16, Pattern) +
+                                                ExpectedPixelData(10, 3, Pattern) +
+                                                ExpectedPixelData(5, 2, Pattern));
+}
+
+// Bytes that text mode would change (line ends, and Ctrl-Z as end of file on
+// Windows) pass through unchanged in both directions.
+TEST(ConversionRunTest, KeepsEveryByteValue) {
+  WorkingDirectory dir;
+  const PixelFunction awkward = [](unsigned x, unsigned) {
+    return x % 2 ? Bgr{0x0A, 0x0D, 0x1A} : Bgr{80, 160, 8};  // the second gives 0A 0D
+  };
+  dir.AddPicture(0, 0x0A, 0x0D, awkward);
+  dir.AddPicture(1, 0x0D, 0x0A, awkward);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 10 ,ysize 13 \n001.BMP\txsize 13 ,ysize 10 \n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 10, 13, 0) + ExpectedEntry(1, 13, 10, 260));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) ==
+              ExpectedPixelData(10, 13, awkward) + ExpectedPixelData(13, 10, awkward));
+}
+
+// The top rows of a tall, wide picture lie more than 2 GiB into its file, past
+// what a 32-bit file position reaches. The file is sparse: only its header and
+// its top and bottom rows hold data.
+TEST(ConversionRunTest, ReadsRowsPastTwoGibibytes) {
+  constexpr uint16_t kXsize = 65535, kYsize = 11000;
+  const auto top = [](unsigned x, unsigned) { return Pattern(x, 1); };
+  const auto bottom = [](unsigned x, unsigned) { return Pattern(x, 2); };
+  WorkingDirectory dir;
+  {
+    std::ofstream file(dir.Picture(0), std::ios::binary);
+    const auto header = EncodeBmpHeader(kXsize, kYsize);
+    file.write(reinterpret_cast<const char*>(header.data()), header.size());
+    const auto write_row = [&](const PixelFunction& pixel) {
+      std::string row;
+      for (unsigned x = 0; x < kXsize; ++x) {
+        const Bgr c = pixel(x, 0);
+        row += {static_cast<char>(c.blue), static_cast<char>(c.green), static_cast<char>(c.red)};
+      }
+      file.write(row.data(), row.size());
+    };
+    write_row(bottom);
+    const uint64_t top_row_start = kPixelArrayStart + uint64_t{RowStride(kXsize)} * (kYsize - 1);
+    ASSERT_GT(top_row_start, uint64_t{1} << 31);
+    file.seekp(static_cast<std::streamoff>(top_row_start));
+    write_row(top);
+    file.write("\0\0\0", 3);  // the top row's alignment bytes
+    ASSERT_TRUE(file.good());
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const uint64_t row_bytes = 2 * kXsize;
+  ASSERT_EQ(fs::file_size(dir.PixelData()), row_bytes * kYsize);
+  std::ifstream pixels(dir.PixelData(), std::ios::binary);
+  std::string first_row(row_bytes, '\0'), last_row(row_bytes, '\0');
+  pixels.read(first_row.data(), row_bytes);
+  pixels.seekg(static_cast<std::streamoff>(row_bytes * (kYsize - 1)));
+  pixels.read(last_row.data(), row_bytes);
+  EXPECT_TRUE(first_row == ExpectedPixelData(kXsize, 1, top)) << "the top row is wrong";
+  EXPECT_TRUE(last_row == ExpectedPixelData(kXsize, 1, bottom)) << "the bottom row is wrong";
+}
+
+// A number whose file cannot be opened ends the series, with no message after
+// 000: a missing file, a folder, or a link to nowhere.
+enum class Unopenable { kMissing, kFolder, kDanglingLink };
+
+void MakeUnopenable(const fs::path& path, Unopenable how) {
+  if (how == Unopenable::kFolder) fs::create_directory(path);
+  if (how == Unopenable::kDanglingLink) fs::create_symlink("nowhere.bmp", path);
+}
+
+constexpr std::pair<Unopenable, const char*> kUnopenable[] = {
+    {Unopenable::kMissing, "missing"},
+    {Unopenable::kFolder, "a folder"},
+    {Unopenable::kDanglingLink, "a dangling link"}};
+
+TEST(ConversionRunTest, StopsAtTheFirstGap) {
+  for (const auto& [how, what] : kUnopenable) {
+    SCOPED_TRACE(std::string("002.bmp is ") + what);
+    WorkingDirectory dir;
+    dir.AddPicture(0, 2, 2);
+    dir.AddPicture(1, 3, 1);
+    dir.AddPicture(3, 4, 4);
+    MakeUnopenable(dir.Picture(2), how);
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
+    EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
+    EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
+  }
+}
+
+TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
+  for (const auto& [how, what] : kUnopenable) {
+    SCOPED_TRACE(std::string("000.bmp is ") + what);
+    WorkingDirectory dir;
+    WriteBytes(dir.Table(), "old table");
+    WriteBytes(dir.PixelData(), "old pixels");
+    dir.AddPicture(1, 2, 2);
+    MakeUnopenable(dir.Picture(0), how);
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
+    ASSERT_TRUE(fs::exists(dir.Table()));
+    ASSERT_TRUE(fs::exists(dir.PixelData()));
+    EXPECT_EQ(fs::file_size(dir.Table()), 0u);
+    EXPECT_EQ(fs::file_size(dir.PixelData()), 0u);
+  }
+}
+
+// Pictures outside the served layout are converted as before, with the same
+// report, files and exit status, and each gets one warning line that names it.
+TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
+  const auto header = EncodeBmpHeader(6, 4);
+  const std::string plain =
+      std::string(header.begin(), header.end()) + std::string(4 * RowStride(6), '\x5A');
+  const auto with = [&](size_t at, const std::string& bytes) {
+    std::string file = plain;
+    file.replace(at, bytes.size(), bytes);
+    return file;
+  };
+  const struct {
+    std::string file;
+    const char* differences;  // nullptr: no warning
+  } series[] = {
+      {plain, nullptr},
+      {with(14, std::string("\x7C\0\0\0", 4)) + std::string(84, '\x11'),
+       "a 124-byte information header"},
+      {with(0, "\x89PNG\r\n\x1A\n"), "no BMP signature (it starts with 89 50 4E 47, not 42 4D)"},
+      {plain + "bytes after the pixels", nullptr},
+      {with(28, std::string("\x20\0", 2)), "32 bits per pixel"},
+      {plain.substr(0, 60),
+       "only 60 of the 134 bytes that its size needs (the missing pixels "
+       "come out black)"},
+      {plain, nullptr},
+  };
+  WorkingDirectory dir;
+  std::string expected_warnings, expected_pixels;
+  for (unsigned n = 0; n < std::size(series); ++n) {
+    WriteBytes(dir.Picture(n), series[n].file);
+    expected_pixels += Rgb565Bytes(PixelsAsServedLayout(series[n].file));
+    if (series[n].differences == nullptr) continue;
+    expected_warnings +=
+        "rgb565pack: warning: " + ProgramPath("./BMP_FILE/00" + std::to_string(n) + ".bmp") +
+        " has " + series[n].differences + "; " + kLayoutAdvice + "\n";
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, Lines(expected_warnings));
+  std::string expected_out;
+  for (unsigned n = 0; n < std::size(series); ++n) {
+    expected_out += "00" + std::to_string(n) + ".BMP\txsize 6  ,ysize 4  \n";
+  }
+  EXPECT_EQ(run.out, Lines(expected_out));
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == expected_pixels);
+  EXPECT_EQ(fs::file_size(dir.Table()), 16u * std::size(series));
+}
+
+TEST(ConversionRunTest, ASecondRunReplacesTheFiles) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 3, 3);
+  dir.AddPicture(1, 4, 4);
+  EXPECT_EQ(dir.Run().status, 1);
+  fs::remove(dir.Picture(1));
+  EXPECT_EQ(dir.Run().status, 1);
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 3, 3, 0));
+  EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(3, 3, Pattern));
+}
+
+TEST(ConversionRunTest, IgnoresArguments) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 3, 2);
+  const RunResult plain = dir.Run();
+  const std::string table = ReadBytes(dir.Table());
+  const std::string pixels = ReadBytes(dir.PixelData());
+  const RunResult with_arguments = dir.Run("--help -o elsewhere 999");
+  EXPECT_EQ(with_arguments.status, plain.status);
+  EXPECT_EQ(with_arguments.out, plain.out);
+  EXPECT_EQ(with_arguments.err, "");
+  EXPECT_EQ(ReadBytes(dir.Table()), table);
+  EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+  EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
+}
+
+TEST(ConversionRunTest, ReportsWideSizesWhole) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 1000, 1);
+  dir.AddPicture(1, 7, 12345);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 1000,ysize 1  \n001.BMP\txsize 7  ,ysize 12345\n"));
+  EXPECT_EQ(fs::file_size(dir.PixelData()), 2u * (1000 + 7 * 12345));
+}
+
+// 000 to 999 are converted; 1000.bmp is past the series and never read.
+TEST(ConversionRunTest, ConvertsAtMostAThousandPictures) {
+  WorkingDirectory dir;
+  std::string expected_out, expected_table;
+  uint32_t offset = 0;
+  for (unsigned n = 0; n < 1000; ++n) {
+    const uint16_t xsize = static_cast<uint16_t>(1 + n % 3);
+    dir.AddPicture(n, xsize, 1);
+    char line[64];
+    std::snprintf(line, sizeof line, "%03u.BMP\txsize %u  ,ysize 1  \n", n, unsigned{xsize});
+    expected_out += line;
+    expected_table += ExpectedEntry(static_cast<uint16_t>(n), xsize, 1, offset);
+    offset += 2 * xsize;
+  }
+  dir.AddPicture(1000, 1, 1);
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == Lines(expected_out));
+  EXPECT_TRUE(ReadBytes(dir.Table()) == expected_table);
+  EXPECT_EQ(fs::file_size(dir.PixelData()), offset);
+}
+
+// The line a failed output file gets. The reason is the system's own words; the
+// Windows runtime words some of them differently, so there only its presence is
+// checked.
+void ExpectFailure(const std::string& line, const std::string& verb, const std::string& path,
+                   const std::string& reason) {
+  const std::string start = "rgb565pack: cannot " + verb + " " + ProgramPath(path) + ": ";
+  if (UnderWindows()) {
+    EXPECT_EQ(line.substr(0, start.size()), start);
+    EXPECT_GT(line.size(), start.size());
+  } else {
+    EXPECT_EQ(line, start + reason);
+  }
+}
+
+// Without a usable BMP_DATA folder nothing can be written: the report is the
+// same as with one, both files are named on standard error, and no folder is
+// made.
+TEST(ConversionRunTest, WithoutTheDataFolderReportsTheSameAndFails) {
+  WorkingDirectory with_folder;
+  with_folder.AddPicture(0, 4, 4);
+  with_folder.AddPicture(1, 2, 3);
+  const RunResult good = with_folder.Run();
+  for (const bool folder_is_a_file : {false, true}) {
+    SCOPED_TRACE(folder_is_a_file ? "BMP_DATA is a file" : "BMP_DATA is missing");
+    WorkingDirectory dir(false);
+    dir.AddPicture(0, 4, 4);
+    dir.AddPicture(1, 2, 3);
+    if (folder_is_a_file) WriteBytes(dir.work() / "BMP_DATA", "not a folder");
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.out, good.out);
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = SplitLines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    const char* reason = folder_is_a_file ? "Not a directory" : "No such file or directory";
+    ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", reason);
+    ExpectFailure(lines[1], "open", "./BMP_DATA/BMPDATA.BIN", reason);
+    EXPECT_EQ(fs::is_directory(dir.work() / "BMP_DATA"), false);
+  }
+}
+
+// TABLE.BIN cannot be opened; BMPDATA.BIN is still written whole.
+TEST(ConversionRunTest, ATableThatIsAFolderIsReported) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 4, 4);
+  fs::create_directory(dir.Table());
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", "Is a directory");
+  EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(4, 4, Pattern));
+}
+
+// A full disk under BMPDATA.BIN: the walk and its report go on, the table is
+// complete, and the failure is named once.
+TEST(ConversionRunTest, AFullDiskIsReported) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 100, 100);
+  dir.AddPicture(1, 600, 600);
+  dir.AddPicture(2, 5, 5);
+  fs::create_symlink("/dev/full", dir.PixelData());
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 100,ysize 100\n"
+                           "001.BMP\txsize 600,ysize 600\n"
+                           "002.BMP\txsize 5  ,ysize 5  \n"));
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 100, 100, 0) +
+                                        ExpectedEntry(1, 600, 600, 20000) +
+                                        ExpectedEntry(2, 5, 5, 740000));
+}
+
+// The disk fills up after some pictures: a small tmpfs holds BMP_DATA. Mounting
+// needs root and a system that allows it; elsewhere the test is skipped.
+TEST(ConversionRunTest, ADiskThatFillsUpMidwayIsReported) {
+  WorkingDirectory dir;
+  const std::string folder = (dir.work() / "BMP_DATA").string();
+  if (std::system(("mount -t tmpfs -o size=128k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+  } unmount{folder};
+  std::string expected_out, expected_pixels;
+  for (unsigned n = 0; n < 5; ++n) {
+    dir.AddPicture(n, 200, 200);  // 80,000 bytes of pixel data each
+    char line[64];
+    std::snprintf(line, sizeof line, "%03u.BMP\txsize 200,ysize 200\n", n);
+    expected_out += line;
+    expected_pixels += ExpectedPixelData(200, 200, Pattern);
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines(expected_out));
+  // BMPDATA.BIN fills the disk while pictures are written; TABLE.BIN, written
+  // from its buffer when it closes, finds no room left either.
+  const std::vector<std::string> lines = SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 2u) << run.err;
+  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
+  ExpectFailure(lines[1], "write", "./BMP_DATA/TABLE.BIN", "No space left on device");
+  const std::string pixels = ReadBytes(dir.PixelData());
+  EXPECT_LT(pixels.size(), expected_pixels.size());
+  EXPECT_TRUE(pixels == expected_pixels.substr(0, pixels.size()))
+      << "what was written is not the start of the data";
+}
+
+// A 54-byte picture that claims 65535 x 65535 pushes the next offset past what
+// the table's 32 bits hold: the run stops before that picture.
+TEST(ConversionRunTest, StopsBeforeAnOffsetPastFourGibibytes) {
+  WorkingDirectory dir;
+  const auto header = EncodeBmpHeader(65535, 65535);
+  WriteBytes(dir.Picture(0), std::string(header.begin(), header.end()));
+  dir.AddPicture(1, 2, 2);
+  fs::create_symlink("/dev/null", dir.PixelData());
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("000.BMP\txsize 65535,ysize 65535\n"));
+  // The claim is warned about too: the file holds none of its pixels.
+  EXPECT_EQ(
+      run.err,
+      Lines("rgb565pack: warning: " + ProgramPath("./BMP_FILE/000.bmp") +
+            " has only 54 of the 12884705334 bytes that its size needs (the missing "
+            "pixels come out black); " +
+            kLayoutAdvice + "\n" + "rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
+            ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
+            "that TABLE.BIN's 32-bit offset can hold\n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 65535, 65535, 0));
+}
+
+}  // namespace
+}  // namespace rgb565pack

@@ -1,0 +1,21 @@
+#include "files/working_folder.h"
+
+#include <cstdio>
+
+namespace rgb565pack {
+
+std::string PictureName(unsigned number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%03u.bmp", number);
+  return name;
+}
+
+std::string InFolder(const std::string& folder, const char* subfolder) {
+  return folder + kPathSeparator + subfolder;
+}
+
+std::string InFolder(const std::string& folder, const char* subfolder, const std::string& name) {
+  return InFolder(folder, subfolder) + kPathSeparator + name;
+}
+
+}  // namespace rgb565pack
