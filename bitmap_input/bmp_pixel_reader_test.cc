@@ -1,6 +1,7 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -47,13 +48,15 @@ std::vector<uint8_t> Expected(unsigned xsize, unsigned ysize, const PixelFunctio
   return pixels;
 }
 
-// Every row width pattern, pictures smaller and larger than one read block, and
-// alignment bytes that are not zero: each pixel must come from its own place.
+// Every row width pattern, pictures smaller and larger than one read block, a
+// row that straddles two blocks (1000 x 175: the first block ends inside the
+// top row), and alignment bytes that are not zero: each pixel must come from
+// its own place.
 TEST(BmpPixelReaderTest, DeliversEveryPixelInDisplayOrder) {
   const struct {
     uint16_t xsize, ysize;
   } sizes[] = {{1, 1}, {1, 5},  {2, 3},     {3, 2},      {4, 4},
-               {5, 7}, {10, 3}, {480, 320}, {1001, 400}, {65535, 7}};
+               {5, 7}, {10, 3}, {480, 320}, {1000, 175}, {1001, 400}, {65535, 7}};
   TempDir dir;
   BmpPixelReader reader;
   for (const auto& size : sizes) {
@@ -170,13 +173,47 @@ TEST(BmpPixelReaderTest, AnyFileIsReadAsTheServedLayout) {
   }
 }
 
-TEST(BmpPixelReaderTest, MissingFilesAndFoldersCannotBeOpened) {
+// Small blocks put block edges inside rows everywhere, and make rows wider
+// than a block: every row must still come whole and from its own place.
+TEST(BmpPixelReaderTest, RowsComeWholeWhateverTheBlockSize) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "000.bmp");
+  const std::string path = dir / "picture.bmp";
+  ASSERT_TRUE(WriteBmpFile(path, 37, 23, Marker, 0xEE));
+  for (const uint32_t block_bytes : {64u, 100u, 111u, 112u, 1000u, 3000u}) {
+    SCOPED_TRACE("block of " + std::to_string(block_bytes) + " bytes");
+    BmpPixelReader reader(block_bytes);
+    ASSERT_TRUE(reader.Open(path).ok());
+    EXPECT_TRUE(ReadAllPixels(reader) == Expected(37, 23, Marker));
+  }
+}
+
+// What is not a regular file is refused at once, never read and never waited
+// on: opening a FIFO that no one writes to would block for ever.
+TEST(BmpPixelReaderTest, OnlyRegularFilesOpen) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder.bmp");
+  ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    Status::Code code;
+    std::string message;
+  } cases[] = {
+      {dir / "missing.bmp", Status::Code::kNotFound,
+       "cannot open " + dir / "missing.bmp" + ": No such file or directory"},
+      {dir / "folder.bmp", Status::Code::kNotRegularFile,
+       dir / "folder.bmp" + " is a folder, not a regular file"},
+      {dir / "fifo.bmp", Status::Code::kNotRegularFile,
+       dir / "fifo.bmp" + " is a FIFO, not a regular file"},
+      {"/dev/zero", Status::Code::kNotRegularFile,
+       "/dev/zero is a character device, not a regular file"},
+  };
   BmpPixelReader reader;
-  EXPECT_FALSE(reader.Open(dir / "000.bmp").ok());
-  EXPECT_FALSE(reader.Open(dir / "001.bmp").ok());
-  EXPECT_FALSE(std::filesystem::exists(dir / "001.bmp"));
+  for (const auto& c : cases) {
+    const Status opened = reader.Open(c.path);
+    EXPECT_EQ(opened.code(), c.code) << c.path;
+    EXPECT_EQ(opened.message(), c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.bmp"));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // End-to-end tests: the built rgb565pack runs in temporary working directories
-// (under Wine too: see program_run.h).
+// (under Wine and qemu too: see program_run.h). The faults that need a file
+// made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,15 +82,17 @@ class WorkingDirectory {
     ASSERT_TRUE(WriteBmpFile(Picture(number).string(), xsize, ysize, pixel));
   }
 
-  RunResult Run(const std::string& arguments = "") const {
-    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path());
+  RunResult Run(const std::string& arguments = "", const std::string& stdout_target = "",
+                const std::string& prefix = "") const {
+    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path(), stdout_target,
+                               prefix);
   }
 
  private:
   TempDir dir_;
 };
 
-TEST(ConversionRunTest, ConvertsTheSeries) {
+TEST(Rgb565packTest, ConvertsTheSeries) {
   WorkingDirectory dir;
   dir.AddPicture(0, 16, 16);
   dir.AddPicture(1, 10, 3);
@@ -108,7 +114,7 @@ TEST(ConversionRunTest, ConvertsTheSeries) {
 
 // Bytes that text mode would change (line ends, and Ctrl-Z as end of file on
 // Windows) pass through unchanged in both directions.
-TEST(ConversionRunTest, KeepsEveryByteValue) {
+TEST(Rgb565packTest, KeepsEveryByteValue) {
   WorkingDirectory dir;
   const PixelFunction awkward = [](unsigned x, unsigned) {
     return x % 2 ? Bgr{0x0A, 0x0D, 0x1A} : Bgr{80, 160, 8};  // the second gives 0A 0D
@@ -126,7 +132,7 @@ TEST(ConversionRunTest, KeepsEveryByteValue) {
 // The top rows of a tall, wide picture lie more than 2 GiB into its file, past
 // what a 32-bit file position reaches. The file is sparse: only its header and
 // its top and bottom rows hold data.
-TEST(ConversionRunTest, ReadsRowsPastTwoGibibytes) {
+TEST(Rgb565packTest, ReadsRowsPastTwoGibibytes) {
   constexpr uint16_t kXsize = 65535, kYsize = 11000;
   const auto top = [](unsigned x, unsigned) { return Pattern(x, 1); };
   const auto bottom = [](unsigned x, unsigned) { return Pattern(x, 2); };
@@ -165,48 +171,86 @@ TEST(ConversionRunTest, ReadsRowsPastTwoGibibytes) {
   EXPECT_TRUE(last_row == ExpectedPixelData(kXsize, 1, bottom)) << "the bottom row is wrong";
 }
 
-// A number whose file cannot be opened ends the series, with no message after
-// 000: a missing file, a folder, or a link to nowhere.
-enum class Unopenable { kMissing, kFolder, kDanglingLink };
+// A number whose file cannot be opened ends the series. A missing file (or a
+// link to nowhere) ends it without a word; anything else that is there but
+// cannot be read as a picture file is named on standard error, and never read:
+// a FIFO would block for ever, a device would give endless noise. The exit
+// status stays that of a finished run.
+struct Unopenable {
+  const char* what;
+  std::function<void(const fs::path&)> make;
+  const char* message;  // after "rgb565pack: " and the path; nullptr: no line
+  bool posix_only;      // a thing Windows has no such name for
+};
 
-void MakeUnopenable(const fs::path& path, Unopenable how) {
-  if (how == Unopenable::kFolder) fs::create_directory(path);
-  if (how == Unopenable::kDanglingLink) fs::create_symlink("nowhere.bmp", path);
+const Unopenable kUnopenable[] = {
+    {"missing", [](const fs::path&) {}, nullptr, false},
+    {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.bmp", p); }, nullptr,
+     true},
+    {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+     " is a folder, not a regular file", false},
+    {"a FIFO with no writer", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+     " is a FIFO, not a regular file", true},
+    {"a link to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); },
+     " is a character device, not a regular file", true},
+    {"a loop of links",
+     [](const fs::path& p) {
+       fs::create_symlink(p.filename(), p);  // a link to itself
+     },
+     ": Too many levels of symbolic links", true},
+};
+
+// The stderr line for `path`; under Windows the system's words may differ, so
+// only the start is compared there.
+void ExpectUnopenableLine(const std::string& err, const std::string& path,
+                          const Unopenable& how) {
+  if (how.message == nullptr) {
+    EXPECT_EQ(err, "");
+    return;
+  }
+  const bool reason = how.message[0] == ':';
+  const std::string expected =
+      std::string("rgb565pack: ") + (reason ? "cannot open " : "") + ProgramPath(path) + how.message;
+  const std::vector<std::string> lines = SplitLines(err);
+  ASSERT_EQ(lines.size(), 1u) << err;
+  if (UnderWindows()) {
+    EXPECT_EQ(lines[0].substr(0, 12 + ProgramPath(path).size()),
+              expected.substr(0, 12 + ProgramPath(path).size()));
+  } else {
+    EXPECT_EQ(lines[0], expected);
+  }
 }
 
-constexpr std::pair<Unopenable, const char*> kUnopenable[] = {
-    {Unopenable::kMissing, "missing"},
-    {Unopenable::kFolder, "a folder"},
-    {Unopenable::kDanglingLink, "a dangling link"}};
-
-TEST(ConversionRunTest, StopsAtTheFirstGap) {
-  for (const auto& [how, what] : kUnopenable) {
-    SCOPED_TRACE(std::string("002.bmp is ") + what);
+TEST(Rgb565packTest, StopsAtTheFirstGap) {
+  for (const Unopenable& how : kUnopenable) {
+    if (how.posix_only && UnderWindows()) continue;
+    SCOPED_TRACE(std::string("002.bmp is ") + how.what);
     WorkingDirectory dir;
     dir.AddPicture(0, 2, 2);
     dir.AddPicture(1, 3, 1);
     dir.AddPicture(3, 4, 4);
-    MakeUnopenable(dir.Picture(2), how);
+    how.make(dir.Picture(2));
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
+    ExpectUnopenableLine(run.err, "./BMP_FILE/002.bmp", how);
     EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
     EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
     EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
   }
 }
 
-TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
-  for (const auto& [how, what] : kUnopenable) {
-    SCOPED_TRACE(std::string("000.bmp is ") + what);
+TEST(Rgb565packTest, NoFirstPictureEmptiesBothFiles) {
+  for (const Unopenable& how : kUnopenable) {
+    if (how.posix_only && UnderWindows()) continue;
+    SCOPED_TRACE(std::string("000.bmp is ") + how.what);
     WorkingDirectory dir;
     WriteBytes(dir.Table(), "old table");
     WriteBytes(dir.PixelData(), "old pixels");
     dir.AddPicture(1, 2, 2);
-    MakeUnopenable(dir.Picture(0), how);
+    how.make(dir.Picture(0));
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
+    ExpectUnopenableLine(run.err, "./BMP_FILE/000.bmp", how);
     EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
     ASSERT_TRUE(fs::exists(dir.Table()));
     ASSERT_TRUE(fs::exists(dir.PixelData()));
@@ -215,9 +259,26 @@ TEST(ConversionRunTest, NoFirstPictureEmptiesBothFiles) {
   }
 }
 
+// A picture that is there but that this user may not read ends the series like
+// the others, and says why. Root reads anything, so the program then runs as
+// nobody.
+TEST(Rgb565packTest, APictureWithoutReadPermissionEndsTheSeriesAndSaysSo) {
+  if (UnderWindows()) GTEST_SKIP() << "Wine runs as the user who owns the files";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 2, 2);
+  dir.AddPicture(1, 3, 1);
+  fs::permissions(dir.Picture(1), fs::perms::none);
+  fs::permissions(dir.work() / "BMP_DATA", fs::perms::all);
+  const RunResult run = dir.Run("", "", testing::WithoutRootRights());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "000.BMP\txsize 2  ,ysize 2  \n");
+  EXPECT_EQ(run.err, "rgb565pack: cannot open ./BMP_FILE/001.bmp: Permission denied\n");
+  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0));
+}
+
 // Pictures outside the served layout are converted as before, with the same
 // report, files and exit status, and each gets one warning line that names it.
-TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
+TEST(Rgb565packTest, WarnsAboutEachPictureOutsideTheServedLayout) {
   const auto header = EncodeBmpHeader(6, 4);
   const std::string plain =
       std::string(header.begin(), header.end()) + std::string(4 * RowStride(6), '\x5A');
@@ -263,7 +324,7 @@ TEST(ConversionRunTest, WarnsAboutEachPictureOutsideTheServedLayout) {
   EXPECT_EQ(fs::file_size(dir.Table()), 16u * std::size(series));
 }
 
-TEST(ConversionRunTest, ASecondRunReplacesTheFiles) {
+TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 3);
   dir.AddPicture(1, 4, 4);
@@ -274,7 +335,7 @@ TEST(ConversionRunTest, ASecondRunReplacesTheFiles) {
   EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(3, 3, Pattern));
 }
 
-TEST(ConversionRunTest, IgnoresArguments) {
+TEST(Rgb565packTest, IgnoresArguments) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
   const RunResult plain = dir.Run();
@@ -289,7 +350,7 @@ TEST(ConversionRunTest, IgnoresArguments) {
   EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
 }
 
-TEST(ConversionRunTest, ReportsWideSizesWhole) {
+TEST(Rgb565packTest, ReportsWideSizesWhole) {
   WorkingDirectory dir;
   dir.AddPicture(0, 1000, 1);
   dir.AddPicture(1, 7, 12345);
@@ -299,7 +360,7 @@ TEST(ConversionRunTest, ReportsWideSizesWhole) {
 }
 
 // 000 to 999 are converted; 1000.bmp is past the series and never read.
-TEST(ConversionRunTest, ConvertsAtMostAThousandPictures) {
+TEST(Rgb565packTest, ConvertsAtMostAThousandPictures) {
   WorkingDirectory dir;
   std::string expected_out, expected_table;
   uint32_t offset = 0;
@@ -326,7 +387,8 @@ TEST(ConversionRunTest, ConvertsAtMostAThousandPictures) {
 // checked.
 void ExpectFailure(const std::string& line, const std::string& verb, const std::string& path,
                    const std::string& reason) {
-  const std::string start = "rgb565pack: cannot " + verb + " " + ProgramPath(path) + ": ";
+  const std::string start = "rgb565pack: cannot " + verb + " " +
+                            (path == "standard output" ? path : ProgramPath(path)) + ": ";
   if (UnderWindows()) {
     EXPECT_EQ(line.substr(0, start.size()), start);
     EXPECT_GT(line.size(), start.size());
@@ -338,7 +400,7 @@ void ExpectFailure(const std::string& line, const std::string& verb, const std::
 // Without a usable BMP_DATA folder nothing can be written: the report is the
 // same as with one, both files are named on standard error, and no folder is
 // made.
-TEST(ConversionRunTest, WithoutTheDataFolderReportsTheSameAndFails) {
+TEST(Rgb565packTest, WithoutTheDataFolderReportsTheSameAndFails) {
   WorkingDirectory with_folder;
   with_folder.AddPicture(0, 4, 4);
   with_folder.AddPicture(1, 2, 3);
@@ -353,31 +415,63 @@ TEST(ConversionRunTest, WithoutTheDataFolderReportsTheSameAndFails) {
     EXPECT_EQ(run.out, good.out);
     EXPECT_EQ(run.status, 2);
     const std::vector<std::string> lines = SplitLines(run.err);
-    ASSERT_EQ(lines.size(), 2u) << run.err;
+    ASSERT_EQ(lines.size(), 1u) << run.err;
     const char* reason = folder_is_a_file ? "Not a directory" : "No such file or directory";
     ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", reason);
-    ExpectFailure(lines[1], "open", "./BMP_DATA/BMPDATA.BIN", reason);
     EXPECT_EQ(fs::is_directory(dir.work() / "BMP_DATA"), false);
   }
 }
 
-// TABLE.BIN cannot be opened; BMPDATA.BIN is still written whole.
-TEST(ConversionRunTest, ATableThatIsAFolderIsReported) {
+// When either output file cannot be opened, neither changes: the other keeps
+// its bytes and its length, and is not created when it was missing. The
+// series is still walked and reported.
+TEST(Rgb565packTest, AnOutputFileThatCannotBeOpenedChangesNeither) {
+  const struct {
+    const char* what;
+    bool table_fails;
+    bool other_exists;
+  } cases[] = {{"TABLE.BIN is a folder", true, true},
+               {"BMPDATA.BIN is a folder", false, true},
+               {"BMPDATA.BIN is a folder and TABLE.BIN missing", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingDirectory dir;
+    dir.AddPicture(0, 4, 4);
+    const fs::path failing = c.table_fails ? dir.Table() : dir.PixelData();
+    const fs::path other = c.table_fails ? dir.PixelData() : dir.Table();
+    fs::create_directory(failing);
+    const std::string old_bytes = "the old run's bytes, which must stay";
+    if (c.other_exists) WriteBytes(other, old_bytes);
+    const RunResult run = dir.Run();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
+    const std::vector<std::string> lines = SplitLines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    ExpectFailure(lines[0], "open",
+                  c.table_fails ? "./BMP_DATA/TABLE.BIN" : "./BMP_DATA/BMPDATA.BIN",
+                  "Is a directory");
+    if (c.other_exists) {
+      EXPECT_EQ(ReadBytes(other), old_bytes);
+    } else {
+      EXPECT_FALSE(fs::exists(other));
+    }
+  }
+}
+
+// A report that cannot be written is a failure, not a finished run.
+TEST(Rgb565packTest, AFullStandardOutputIsAFailure) {
   WorkingDirectory dir;
   dir.AddPicture(0, 4, 4);
-  fs::create_directory(dir.Table());
-  const RunResult run = dir.Run();
+  const RunResult run = dir.Run("", "/dev/full");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
-  const std::vector<std::string> lines = SplitLines(run.err);
-  ASSERT_EQ(lines.size(), 1u) << run.err;
-  ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", "Is a directory");
+  ExpectFailure(run.err.substr(0, run.err.find_first_of("\r\n")), "write", "standard output",
+                "No space left on device");
   EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(4, 4, Pattern));
 }
 
 // A full disk under BMPDATA.BIN: the walk and its report go on, the table is
 // complete, and the failure is named once.
-TEST(ConversionRunTest, AFullDiskIsReported) {
+TEST(Rgb565packTest, AFullDiskIsReported) {
   WorkingDirectory dir;
   dir.AddPicture(0, 100, 100);
   dir.AddPicture(1, 600, 600);
@@ -398,7 +492,7 @@ TEST(ConversionRunTest, AFullDiskIsReported) {
 
 // The disk fills up after some pictures: a small tmpfs holds BMP_DATA. Mounting
 // needs root and a system that allows it; elsewhere the test is skipped.
-TEST(ConversionRunTest, ADiskThatFillsUpMidwayIsReported) {
+TEST(Rgb565packTest, ADiskThatFillsUpMidwayIsReported) {
   WorkingDirectory dir;
   const std::string folder = (dir.work() / "BMP_DATA").string();
   if (std::system(("mount -t tmpfs -o size=128k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
@@ -434,7 +528,7 @@ TEST(ConversionRunTest, ADiskThatFillsUpMidwayIsReported) {
 
 // A 54-byte picture that claims 65535 x 65535 pushes the next offset past what
 // the table's 32 bits hold: the run stops before that picture.
-TEST(ConversionRunTest, StopsBeforeAnOffsetPastFourGibibytes) {
+TEST(Rgb565packTest, StopsBeforeAnOffsetPastFourGibibytes) {
   WorkingDirectory dir;
   const auto header = EncodeBmpHeader(65535, 65535);
   WriteBytes(dir.Picture(0), std::string(header.begin(), header.end()));

@@ -108,14 +108,18 @@ std::vector<Rgb565Converter> SupportedRgb565Converters() {
   return converters;
 }
 
-void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out) {
+Rgb565Converter FastestRgb565Converter() {
 #if RGB565PACK_X86_KERNELS
-  // Checked on every call, which is per block of pixels, so that the same binary
-  // runs on any x86-64 with the best kernel it has.
-  if (__builtin_cpu_supports("avx2")) return ConvertAvx2(bgr, pixel_count, rgb565_out);
-  if (__builtin_cpu_supports("ssse3")) return ConvertSsse3(bgr, pixel_count, rgb565_out);
+  if (__builtin_cpu_supports("avx2")) return {"avx2", ConvertAvx2};
+  if (__builtin_cpu_supports("ssse3")) return {"ssse3", ConvertSsse3};
 #endif
-  ConvertScalar(bgr, pixel_count, rgb565_out);
+  return {"scalar", ConvertScalar};
+}
+
+void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out) {
+  // Chosen on every call, which is per block of pixels, so that the same binary
+  // runs on any x86-64 with the best kernel it has.
+  FastestRgb565Converter().convert(bgr, pixel_count, rgb565_out);
 }
 
 }  // namespace rgb565pack

@@ -37,6 +37,8 @@ struct Rgb565Converter {
   void (*convert)(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
 };
 std::vector<Rgb565Converter> SupportedRgb565Converters();
+// The one that ConvertPixelsToRgb565 uses on this processor.
+Rgb565Converter FastestRgb565Converter();
 
 }  // namespace rgb565pack
 

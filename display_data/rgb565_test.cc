@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace rgb565pack {
@@ -65,6 +67,29 @@ TEST(Rgb565Test, WideningGivesBackEveryValue) {
     ASSERT_EQ(bgr[1], green << 2 | green >> 4);
     ASSERT_EQ(bgr[0], blue << 3 | blue >> 2);
   }
+}
+
+// The vector kernels are not only built but chosen wherever the processor has
+// them: every other test would pass just as well on the plain loop.
+TEST(Rgb565Test, ThisProcessorsFastestKernelIsBuiltAndChosen) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  const char* expected = __builtin_cpu_supports("avx2")    ? "avx2"
+                         : __builtin_cpu_supports("ssse3") ? "ssse3"
+                                                           : "scalar";
+  std::vector<std::string> names;
+  for (const Rgb565Converter& converter : SupportedRgb565Converters()) {
+    names.push_back(converter.name);
+  }
+  if (__builtin_cpu_supports("ssse3")) {
+    EXPECT_NE(std::find(names.begin(), names.end(), "ssse3"), names.end());
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    EXPECT_NE(std::find(names.begin(), names.end(), "avx2"), names.end());
+  }
+  EXPECT_STREQ(FastestRgb565Converter().name, expected);
+#else
+  EXPECT_STREQ(FastestRgb565Converter().name, "scalar");
+#endif
 }
 
 }  // namespace

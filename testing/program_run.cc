@@ -1,6 +1,7 @@
 #include "testing/program_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -58,17 +59,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+std::string WithoutRootRights() {
+  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
 RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
-                     const std::string& arguments, const std::filesystem::path& scratch) {
+                     const std::string& arguments, const std::filesystem::path& scratch,
+                     const std::string& stdout_target, const std::string& prefix) {
   const Leg& leg = CurrentLeg();
   const std::string command = leg.name.empty()
                                   ? RGB565PACK_BIN_DIR "/" + program
                                   : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" +
                                         program + (UnderWindows() ? ".exe" : "");
   const auto out = scratch / "out", err = scratch / "err";
-  const std::string shell = "cd '" + working_directory.string() + "' && " + command + " " +
-                            arguments + " >'" + out.string() + "' 2>'" + err.string() +
-                            "' </dev/null";
+  const std::string shell = "cd '" + working_directory.string() + "' && " + prefix + " " +
+                            command + " " + arguments + " >'" +
+                            (stdout_target.empty() ? out.string() : stdout_target) + "' 2>'" +
+                            err.string() + "' </dev/null";
   const int status = std::system(shell.c_str());
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

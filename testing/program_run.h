@@ -26,6 +26,11 @@ std::string ProgramPath(std::string path);
 
 std::vector<std::string> SplitLines(const std::string& text);
 
+// What to put before a command so that it runs without root's rights (as
+// nobody), for tests of files that it must not be able to open; empty when the
+// tests do not run as root.
+std::string WithoutRootRights();
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -34,9 +39,12 @@ struct RunResult {
 
 // Runs `program` ("rgb565pack" or "rgb565unpack") in `working_directory`, with
 // `arguments` as the shell gives them. Its output goes through files in
-// `scratch`, which must exist.
+// `scratch`, which must exist; standard output goes to `stdout_target`
+// instead (such as /dev/full) when that is given. `prefix` comes before the
+// whole command (such as a command that drops root's rights).
 RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
-                     const std::string& arguments, const std::filesystem::path& scratch);
+                     const std::string& arguments, const std::filesystem::path& scratch,
+                     const std::string& stdout_target = "", const std::string& prefix = "");
 
 }  // namespace rgb565pack::testing
 
