@@ -8,7 +8,10 @@
 // the reader's one fixed-size block bounds its memory (run with -rss_limit_mb).
 //
 // Pictures that claim more than kMaxPixels pixels are only opened, not read
-// through, so that every run stays fast.
+// through, so that every run stays fast. The reader's block is made small (64
+// bytes and up, chosen by the input's length), so that block edges fall inside
+// rows and rows are wider than the block, which the real 512 KiB block only
+// meets with pictures far larger than the fuzzer makes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
-  BmpPixelReader reader;
+  BmpPixelReader reader(static_cast<uint32_t>(64 + size % 1000));
   if (!reader.Open(PicturePath()).ok()) std::abort();  // every regular file opens
   const uint16_t xsize = ByteAt(data, size, 18) | ByteAt(data, size, 19) << 8;
   const uint16_t ysize = ByteAt(data, size, 22) | ByteAt(data, size, 23) << 8;

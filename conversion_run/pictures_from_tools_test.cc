@@ -2,7 +2,8 @@
 // the README's "Preparing pictures" gives must give pictures that convert
 // exactly and without a warning, and what the tools write by default is either
 // converted exactly or named in a warning, never silently turned into noise.
-// Each tool's cases are skipped, with a message, where the tool is missing.
+// Each tool is a test case of its own, skipped (and shown as skipped) where the
+// tool is missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +67,9 @@ const char* ToolName(Tool tool) {
   }
   return "?";
 }
+
+// How a test case names its tool.
+void PrintTo(Tool tool, std::ostream* out) { *out << ToolName(tool); }
 
 // Whether the tool is installed; each is asked once.
 bool Available(Tool tool) {
@@ -161,25 +165,27 @@ struct Case {
   bool warns;
 };
 
-// Runs every case whose tool is here as one series: each output becomes the
-// next picture. Returns the run, and each case's picture path and expected
-// pixel data; cases of a missing tool are left out with a message.
+// Runs the cases of one tool, which is here, as one series: each output
+// becomes the next picture. Returns the run, and each case's expected pixel
+// data.
 struct SeriesRun {
   RunResult run;
+  std::vector<Case> cases;
   std::vector<const Case*> converted;
   std::vector<std::string> expected_pixels;
 };
 
-SeriesRun ConvertAll(const std::vector<Case>& cases, const TempDir& dir) {
+SeriesRun ConvertAll(const std::vector<Case>& all_cases, Tool tool, const TempDir& dir) {
+  std::vector<Case> cases;
+  for (const Case& c : all_cases) {
+    if (c.tool == tool) cases.push_back(c);
+  }
   SeriesRun result;
+  result.cases = cases;
   const fs::path work = dir.path() / "work";
   fs::create_directories(work / "BMP_FILE");
   fs::create_directories(work / "BMP_DATA");
-  for (const Case& c : cases) {
-    if (!Available(c.tool)) {
-      std::cout << "skipped: " << ToolName(c.tool) << " is not installed (" << c.command << ")\n";
-      continue;
-    }
+  for (const Case& c : result.cases) {
     const fs::path scratch = dir.path() / ("tool" + std::to_string(result.converted.size()));
     fs::create_directories(scratch);
     testing::WritePngFile(scratch / "in.png", c.source.width, c.source.height, c.source.pixels,
@@ -202,7 +208,20 @@ std::string PicturePath(size_t number) {
   return ProgramPath(path);
 }
 
-TEST(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
+class PicturesFromToolsTest : public ::testing::TestWithParam<Tool> {
+ protected:
+  void SetUp() override {
+    if (!Available(GetParam())) GTEST_SKIP() << ToolName(GetParam()) << " is not installed";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachTool, PicturesFromToolsTest,
+                         ::testing::Values(Tool::kImageMagick, Tool::kFfmpeg, Tool::kPillow),
+                         [](const ::testing::TestParamInfo<Tool>& info) {
+                           return std::string(ToolName(info.param));
+                         });
+
+TEST_P(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
   std::vector<Case> cases;
   for (const bool with_alpha : {false, true}) {
     cases.push_back({Tool::kImageMagick, kImageMagickCommand, Photo(with_alpha), false});
@@ -218,8 +237,7 @@ TEST(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
   }
 
   TempDir dir;
-  const SeriesRun series = ConvertAll(cases, dir);
-  if (series.converted.empty()) GTEST_SKIP() << "none of ImageMagick, ffmpeg and Pillow is here";
+  const SeriesRun series = ConvertAll(cases, GetParam(), dir);
   EXPECT_EQ(series.run.status, 1);
   EXPECT_EQ(series.run.err, "");
   const std::string pixels = ReadBytes(dir.path() / "work" / "BMP_DATA" / "BMPDATA.BIN");
@@ -236,7 +254,7 @@ TEST(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
 // What the tools write when not told how: each picture is either converted
 // exactly, or warned about by name. The warnings are printed for a person to
 // read.
-TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
+TEST_P(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
   const std::vector<Case> cases = {
       {Tool::kImageMagick, kImageMagickDefault, Photo(false), true},  // a 124-byte header
       {Tool::kImageMagick, kImageMagickDefault, Photo(true), true},   // 32 bits, bit fields
@@ -246,8 +264,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
       {Tool::kPillow, kPillowDefault, Photo(true), true},             // 32 bits
   };
   TempDir dir;
-  const SeriesRun series = ConvertAll(cases, dir);
-  if (series.converted.empty()) GTEST_SKIP() << "none of ImageMagick, ffmpeg and Pillow is here";
+  const SeriesRun series = ConvertAll(cases, GetParam(), dir);
   EXPECT_EQ(series.run.status, 1);
   const std::string pixels = ReadBytes(dir.path() / "work" / "BMP_DATA" / "BMPDATA.BIN");
   const std::string table = ReadBytes(dir.path() / "work" / "BMP_DATA" / "TABLE.BIN");
@@ -275,7 +292,7 @@ TEST(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
 }
 
 // ImageMagick's plain command writes a two-colour logo as a 1-bit picture.
-TEST(PicturesFromToolsTest, AOneBitLogoIsWarnedAbout) {
+TEST(ImageMagickPictureTest, AOneBitLogoIsWarnedAbout) {
   if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
   const fs::path work = dir.path() / "work";

@@ -1,13 +1,16 @@
 // End-to-end tests of rgb565unpack, with rgb565pack making its input (under
 // Wine too: see program_run.h).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bitmap_input/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/display_data_writer.h"
 #include "testing/program_run.h"
 #include "testing/test_files.h"
 
@@ -50,8 +53,9 @@ class PackedDirectory {
   fs::path Previews() const { return work() / "BMP_PREVIEW"; }
 
   RunResult Pack() const { return RunProgram("rgb565pack", work(), "", dir_.path()); }
-  RunResult Unpack(const std::string& arguments = "") const {
-    return RunProgram("rgb565unpack", work(), arguments, dir_.path());
+  RunResult Unpack(const std::string& arguments = "", const std::string& stdout_target = "",
+                   const std::string& prefix = "") const {
+    return RunProgram("rgb565unpack", work(), arguments, dir_.path(), stdout_target, prefix);
   }
 
  private:
@@ -215,6 +219,18 @@ TEST(Rgb565UnpackTest, NamesTheFirstInconsistency) {
        },
        "BMPDATA.BIN is 1592 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
        "table's 3 pictures)"},
+      // Each entry right, but more of them than rgb565pack ever writes.
+      {"1001 entries",
+       [](const PackedDirectory& d) {
+         std::string table;
+         for (unsigned n = 0; n < 1001; ++n) {
+           const auto entry = EncodeTableEntry({static_cast<uint16_t>(n), 0, 0, 0});
+           table.append(entry.begin(), entry.end());
+         }
+         WriteBytes(d.Table(), table);
+         WriteBytes(d.PixelData(), "");
+       },
+       "TABLE.BIN has 1001 entries, more than the 1000 that rgb565pack writes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,8 +268,98 @@ TEST(Rgb565UnpackTest, FollowsCommandLineConventions) {
   EXPECT_EQ(elsewhere.status, 0);
   const RunResult missing = dir.Unpack("BMP_FILE/empty");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err.substr(0, 26), "rgb565unpack: cannot read ");
+  EXPECT_EQ(missing.err.substr(0, 26), "rgb565unpack: cannot open ");
   EXPECT_NE(missing.err.find(ProgramPath("BMP_DATA/TABLE.BIN")), std::string::npos);
+
+  // An empty DIR is not the root folder.
+  const RunResult empty = dir.Unpack("''");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.substr(0, 32), "rgb565unpack: DIR is empty; name");
+  EXPECT_FALSE(fs::exists(dir.Previews()));
+}
+
+// A report that cannot be written is a failure, whatever was asked.
+TEST(Rgb565UnpackTest, AFullStandardOutputIsAFailure) {
+  PackedDirectory dir;
+  for (const char* arguments : {"", "--check", "--help", "--version"}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = dir.Unpack(arguments, "/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, 51), "rgb565unpack: cannot write standard output: No spac");
+  }
+}
+
+// --check reads BMPDATA.BIN too: one that cannot be opened is not "agree".
+TEST(Rgb565UnpackTest, CheckFailsWhenThePixelDataCannotBeRead) {
+  if (testing::UnderWindows()) GTEST_SKIP() << "Wine runs as the user who owns the files";
+  PackedDirectory dir;
+  fs::permissions(dir.PixelData(), fs::perms::none);
+  const RunResult unreadable = dir.Unpack("--check", "", testing::WithoutRootRights());
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.err,
+            "rgb565unpack: cannot open ./BMP_DATA/BMPDATA.BIN: Permission denied\n");
+
+  fs::remove(dir.PixelData());
+  ASSERT_EQ(mkfifo(dir.PixelData().c_str(), 0644), 0);  // would block a plain open
+  const RunResult fifo = dir.Unpack("--check");
+  EXPECT_EQ(fifo.status, 2);
+  EXPECT_EQ(fifo.err, "rgb565unpack: ./BMP_DATA/BMPDATA.BIN is a FIFO, not a regular file\n");
+}
+
+// The previews are written under a temporary name and renamed into place: a
+// link planted at a preview's name is replaced, and its target left alone. A
+// FIFO among the sources is not read (the card says there is no source).
+TEST(Rgb565UnpackTest, WritesPreviewsInPlaceOfWhatStoodThere) {
+  if (testing::UnderWindows()) GTEST_SKIP() << "links and FIFOs are POSIX things";
+  PackedDirectory dir;
+  fs::create_directory(dir.Previews());
+  WriteBytes(dir.work() / "target.txt", "not to be written through");
+  fs::create_symlink("../target.txt", dir.Previews() / "000.bmp");
+  fs::remove(dir.work() / "BMP_FILE" / "001.bmp");
+  ASSERT_EQ(mkfifo((dir.work() / "BMP_FILE" / "001.bmp").c_str(), 0644), 0);
+  const RunResult run = dir.Unpack();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.work() / "target.txt"), "not to be written through");
+  EXPECT_FALSE(fs::is_symlink(dir.Previews() / "000.bmp"));
+  EXPECT_EQ(ReadBytes(dir.Previews() / "000.bmp").size(), kPixelArrayStart + 16 * 48);
+  const std::string page = ReadBytes(dir.Previews() / "index.html");
+  EXPECT_EQ(page.find("BMP_FILE/001.bmp"), std::string::npos);
+  for (const auto& file : fs::directory_iterator(dir.Previews())) {
+    EXPECT_NE(file.path().extension(), ".tmp");
+  }
+}
+
+TEST(Rgb565UnpackTest, APreviewFolderThatIsAFileIsNamed) {
+  PackedDirectory dir;
+  WriteBytes(dir.Previews(), "a file");
+  const RunResult run = dir.Unpack();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, Lines("rgb565unpack: cannot create " + ProgramPath("./BMP_PREVIEW") +
+                           ": it exists and is not a folder\n"));
+}
+
+// A disk that fills up while a preview is written leaves no partial file: a
+// small tmpfs holds BMP_PREVIEW. Mounting needs root; elsewhere it is skipped.
+TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
+  PackedDirectory dir;
+  ASSERT_TRUE(WriteBmpFile((dir.work() / "BMP_FILE" / "003.bmp").string(), 300, 300, Pattern));
+  ASSERT_EQ(dir.Pack().status, 1);
+  fs::create_directory(dir.Previews());
+  const std::string folder = dir.Previews().string();
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+  } unmount{folder};
+  const RunResult run = dir.Unpack();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp"));
+  EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp.tmp"));
+  EXPECT_FALSE(fs::exists(dir.Previews() / "index.html"));
 }
 
 }  // namespace

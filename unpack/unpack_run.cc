@@ -198,12 +198,12 @@ Status Unpack(const std::string& dir, bool check_only, std::FILE* out,
 
   if (after_check) after_check();
   std::vector<ContactSheetCard> cards;
-  if (Status written = WritePreviews(pixel_data, entries, dir, out, &cards); !written.ok()) {
-    return written;
-  }
+  const Status written = WritePreviews(pixel_data, entries, dir, out, &cards);
   // The page says that the files agree: only when the previews came from the
-  // very files that were checked.
+  // very files that were checked. A preview that found BMPDATA.BIN too short
+  // had found it changed.
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
+  if (!written.ok()) return written;
   return WriteContactSheet(cards, pixel_bytes, dir, out);
 }
 

@@ -1,1 +1,59 @@
+// rgb565unpack's run in process, for what needs a hand inside it: rgb565pack
+// running between the check and the previews. The end-to-end tests of the
+// built program are in rgb565unpack_test.cc.
+#include "unpack/unpack_run.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bitmap_input/bmp_file_writer.h"
+#include "conversion_run/conversion_run.h"
+#include "files/working_folder.h"
+#include "testing/test_files.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+Bgr Blue(unsigned, unsigned) { return {255, 0, 0}; }
+
+// Runs rgb565pack's conversion in `folder`, its report thrown away.
+void Pack(const std::string& folder) {
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_EQ(RunConversion(folder, sink, sink), kExitFinished);
+  std::fclose(sink);
+}
+
+// The files checked are not the files the previews would come from: the run
+// fails, and no page claims that the files agree.
+TEST(UnpackRunTest, FilesThatChangeAfterTheCheckFailTheRun) {
+  TempDir dir;
+  const std::string folder = dir.path().string();
+  fs::create_directories(dir.path() / kPictureFolder);
+  fs::create_directories(dir.path() / kDataFolder);
+  for (unsigned n = 0; n < 3; ++n) {
+    ASSERT_TRUE(WriteBmpFile(PicturePath(folder, n), 8, 8, Blue));
+  }
+  Pack(folder);
+  std::FILE* out = std::fopen((dir / "out").c_str(), "w+");
+  std::FILE* err = std::fopen((dir / "err").c_str(), "w+");
+  const int status = RunUnpack(folder, false, out, err, [&] {
+    fs::remove(PicturePath(folder, 2));  // the next run packs two pictures
+    Pack(folder);
+  });
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(status, kUnpackInconsistent);
+  EXPECT_EQ(ReadBytes(dir / "err"), "rgb565unpack: " + TablePath(folder) +
+                                        " changed while being read (did rgb565pack run?): run "
+                                        "rgb565unpack again\n");
+  EXPECT_FALSE(fs::exists(InFolder(folder, kPreviewFolder, "index.html")));
+}
+
+}  // namespace
+}  // namespace rgb565pack
