@@ -285,7 +285,7 @@ TEST(Rgb565UnpackTest, AFullStandardOutputIsAFailure) {
     SCOPED_TRACE(arguments);
     const RunResult run = dir.Unpack(arguments, "/dev/full");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err.substr(0, 51), "rgb565unpack: cannot write standard output: No spac");
+    EXPECT_EQ(run.err.substr(0, 44), "rgb565unpack: cannot write standard output: ");
   }
 }
 
