@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bitmap_input/bmp_layout.h"
+#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
@@ -62,21 +63,22 @@ std::string Figure(const std::string& source, const std::string& caption, uint64
 
 std::string Card(const ContactSheetCard& card) {
   const TableEntry& e = card.entry;
-  char number[8];
-  std::snprintf(number, sizeof number, "%03u", unsigned{e.number});
+  const std::string file_name = PictureName(e.number);  // "NNN.bmp"
+  const std::string number = file_name.substr(0, 3);
   const unsigned zoom = ContactSheetZoom(e.xsize);
   const uint64_t width = uint64_t{e.xsize} * zoom, height = uint64_t{e.ysize} * zoom;
-  std::string html = "    <section class=\"card\" id=\"picture-" + std::string(number) + "\">\n";
-  html += "      <h2>" + std::string(number) + "</h2>\n";
+  std::string html = "    <section class=\"card\" id=\"picture-" + number + "\">\n";
+  html += "      <h2>" + number + "</h2>\n";
   html += "      <p class=\"facts\">" + std::to_string(e.xsize) + " &times; " +
           std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
           std::to_string(PixelDataBytes(e)) + " bytes, zoom " + std::to_string(zoom) + ":1</p>\n";
   html += "      <div class=\"pair\">\n";
-  html += Figure(std::string(number) + ".bmp", "panel (RGB565)", width, height);
+  html += Figure(file_name, "panel (RGB565)", width, height);
   if (card.has_source) {
-    html += Figure("../BMP_FILE/" + std::string(number) + ".bmp", "source", width, height);
+    // Links take "/" on every system.
+    html += Figure(std::string("../") + kPictureFolder + "/" + file_name, "source", width, height);
   } else {
-    html += "        <p class=\"none\">no source in BMP_FILE</p>\n";
+    html += std::string("        <p class=\"none\">no source in ") + kPictureFolder + "</p>\n";
   }
   html += "      </div>\n";
   if (!card.source_differences.empty()) {

@@ -163,7 +163,8 @@ Status WritePreviews(const DataFile& pixel_data, const std::vector<TableEntry>& 
     source.Close();
     cards->push_back(card);
   }
-  std::fprintf(out, "%zu previews written to %s\n", entries.size(), preview_folder.c_str());
+  std::fprintf(out, "%s previews written to %s\n", std::to_string(entries.size()).c_str(),
+               preview_folder.c_str());
   return Status::Ok();
 }
 
@@ -192,8 +193,8 @@ Status Unpack(const std::string& dir, bool check_only, std::FILE* out,
     return checked;
   }
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
-  std::fprintf(out, "%zu pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
-               entries.size(), std::to_string(pixel_bytes).c_str());
+  std::fprintf(out, "%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
+               std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
   if (check_only) return Status::Ok();
 
   if (after_check) after_check();
