@@ -9,7 +9,9 @@
 #if defined(_WIN32)
 #include <direct.h>
 #include <io.h>
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#undef ReplaceFile  // windows.h's own, a macro for ReplaceFileA
 #else
 #include <fcntl.h>
 #include <unistd.h>
