@@ -41,6 +41,17 @@ while(end_to_end_suites)
   list(APPEND end_to_end_targets ${target})
 endwhile()
 
+# The display reader on this processor, and on a Cortex-M0 under QEMU (skipped
+# without the ARM compiler or QEMU).
+add_test(NAME display_reader COMMAND rgb565pack_reader_test)
+if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
+  add_test(NAME cortex_m0.display_reader
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/cortex_m0/run.sh
+            ${CMAKE_BINARY_DIR}/cortex_m0 $<TARGET_FILE:make_example> $<TARGET_FILE:rgb565pack>
+            ${Python3_EXECUTABLE})
+  set_tests_properties(cortex_m0.display_reader PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
   # compiler, then that build installed and its programs run.
@@ -110,7 +121,10 @@ if(RGB565PACK_CROSS_LEGS)
     find_program(QEMU_${processor} qemu-${qemu_name}-static REQUIRED)
     add_test_leg(${processor} ${QEMU_${processor}} CMAKE_ARGS
       -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=${processor}
-      -DCMAKE_CXX_COMPILER=${processor}-linux-gnu-g++ -DCMAKE_EXE_LINKER_FLAGS=-static)
+      -DCMAKE_C_COMPILER=${processor}-linux-gnu-gcc -DCMAKE_CXX_COMPILER=${processor}-linux-gnu-g++
+      -DCMAKE_EXE_LINKER_FLAGS=-static -DRGB565PACK_READER_TEST=ON)
+    add_test(NAME ${processor}.display_reader
+      COMMAND ${QEMU_${processor}} ${CMAKE_BINARY_DIR}/${processor}/rgb565pack_reader_test)
   endforeach()
 endif()
 
@@ -128,4 +142,9 @@ if(RGB565PACK_FUZZERS)
       COMMAND ${name} -runs=5000 -rss_limit_mb=256 ${corpus}
               ${CMAKE_CURRENT_SOURCE_DIR}/bitmap_input/fuzz_seeds)
   endforeach()
+  add_executable(rgb565pack_reader_fuzzer display_reader/rgb565pack_reader_fuzzer.cc)
+  target_link_libraries(rgb565pack_reader_fuzzer PRIVATE rgb565pack_reader)
+  target_link_options(rgb565pack_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  add_test(NAME fuzz.rgb565pack_reader_fuzzer
+    COMMAND rgb565pack_reader_fuzzer -runs=20000 -rss_limit_mb=256)
 endif()

@@ -1,7 +1,8 @@
 # The packages that `cmake --workflow --preset package` leaves in
 # ${CMAKE_BINARY_DIR}/packages: a Debian package of the programs installed by
 # the install rules, made by CPack, and, with RGB565PACK_WINDOWS_ZIP, a zip of
-# the MinGW-w64 cross-built .exe files with the README and the licence.
+# the MinGW-w64 cross-built .exe files with the README, the licence and the
+# display reader's two files.
 set(packages_dir ${CMAKE_BINARY_DIR}/packages)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -43,6 +44,8 @@ if(RGB565PACK_WINDOWS_ZIP)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${packages_dir}
     COMMAND ${CMAKE_COMMAND} -E copy ${windows_dir}/rgb565pack.exe ${windows_dir}/rgb565unpack.exe
             ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader
+    COMMAND ${CMAKE_COMMAND} -E copy ${reader_files} ${stage}/display_reader
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
             ${CMAKE_COMMAND} -E tar cf ${packages_dir}/${zip_name}.zip --format=zip ${zip_name}
     DEPENDS windows_build

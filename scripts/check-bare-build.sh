@@ -21,11 +21,13 @@ prefix=$scratch/prefix
 cmake --build build/release
 cmake --install build/release --prefix "$prefix"
 for file in bin/rgb565pack bin/rgb565unpack share/man/man1/rgb565pack.1 \
-  share/man/man1/rgb565unpack.1 share/doc/rgb565pack/README.md share/doc/rgb565pack/LICENSE; do
+  share/man/man1/rgb565unpack.1 share/doc/rgb565pack/README.md share/doc/rgb565pack/LICENSE \
+  share/rgb565pack/display_reader/rgb565pack_reader.h \
+  share/rgb565pack/display_reader/rgb565pack_reader.c; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 " ] ||
+[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 ./share/rgb565pack/display_reader/rgb565pack_reader.c ./share/rgb565pack/display_reader/rgb565pack_reader.h " ] ||
   { echo "installed more or less than expected: $installed"; exit 1; }
 mkdir -p "$scratch/work/BMP_DATA"
 cp -r build/release/example/BMP_FILE "$scratch/work/"

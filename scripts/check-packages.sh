@@ -48,6 +48,10 @@ fi
 
 if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$scratch/deb"
+  for file in rgb565pack_reader.h rgb565pack_reader.c; do
+    cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
+      "$(dirname "$0")/../display_reader/$file"
+  done
   check_programs deb "$scratch/deb/usr/bin/rgb565pack" "$scratch/deb/usr/bin/rgb565unpack" env
   [ "$("$scratch/deb/usr/bin/rgb565unpack" --version)" = "rgb565unpack $version" ]
 else
@@ -58,7 +62,8 @@ wine=/usr/lib/wine/wine64
 if command -v unzip >/dev/null && [ -x "$wine" ]; then
   unzip -q "$zip" -d "$scratch/zip"
   folder=$scratch/zip/rgb565pack-${version}-win64
-  for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE; do
+  for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE display_reader/rgb565pack_reader.h \
+    display_reader/rgb565pack_reader.c; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
   done
   WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
