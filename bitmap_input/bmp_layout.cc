@@ -89,7 +89,8 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
   if (const uint32_t header_bytes = GetLittleEndian(h + 14, 4); header_bytes != 40) {
     differences.push_back("a " + std::to_string(header_bytes) + "-byte information header");
   }
-  if (const auto width = static_cast<int32_t>(GetLittleEndian(h + 18, 4)); width < 0 || width > 0xFFFF) {
+  if (const auto width = static_cast<int32_t>(GetLittleEndian(h + 18, 4));
+      width < 0 || width > 0xFFFF) {
     differences.push_back("a width of " + std::to_string(width));
   }
   if (const auto height = static_cast<int32_t>(GetLittleEndian(h + 22, 4)); height < 0) {
@@ -102,8 +103,8 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     differences.push_back(std::to_string(planes) + " planes");
   }
   const uint64_t pixel_array_end =
-      kPixelArrayStart +
-      uint64_t{RowStride(static_cast<uint16_t>(GetLittleEndian(h + 18, 2)))} * GetLittleEndian(h + 22, 2);
+      kPixelArrayStart + uint64_t{RowStride(static_cast<uint16_t>(GetLittleEndian(h + 18, 2)))} *
+                             GetLittleEndian(h + 22, 2);
   if (file_bytes < pixel_array_end) {
     differences.push_back("only " + std::to_string(file_bytes) + " of the " +
                           std::to_string(pixel_array_end) +

@@ -55,8 +55,8 @@ std::vector<uint8_t> Expected(unsigned xsize, unsigned ysize, const PixelFunctio
 TEST(BmpPixelReaderTest, DeliversEveryPixelInDisplayOrder) {
   const struct {
     uint16_t xsize, ysize;
-  } sizes[] = {{1, 1}, {1, 5},  {2, 3},     {3, 2},      {4, 4},
-               {5, 7}, {10, 3}, {480, 320}, {1000, 175}, {1001, 400}, {65535, 7}};
+  } sizes[] = {{1, 1},  {1, 5},     {2, 3},      {3, 2},      {4, 4},    {5, 7},
+               {10, 3}, {480, 320}, {1000, 175}, {1001, 400}, {65535, 7}};
   TempDir dir;
   BmpPixelReader reader;
   for (const auto& size : sizes) {

@@ -11,6 +11,7 @@ add_executable(unit_tests
   bitmap_input/bmp_layout_test.cc
   bitmap_input/bmp_pixel_reader_test.cc
   conversion_run/conversion_run_test.cc
+  conversion_run/series_notes_test.cc
   display_data/display_data_writer_test.cc
   display_data/rgb565_test.cc
   unpack/contact_sheet_test.cc

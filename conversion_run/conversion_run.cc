@@ -1,11 +1,13 @@
 #include "conversion_run/conversion_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
+#include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
 #include "files/working_folder.h"
 
@@ -43,12 +45,22 @@ int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
                   FileOpener open_picture) {
   FaultReport faults(err);
   DisplayDataWriter writer;
-  const Status opened = writer.Open(TablePath(folder), PixelDataPath(folder));
+  Status opened = writer.Open(TablePath(folder), PixelDataPath(folder));
+  if (opened.code() == Status::Code::kNotFound) {  // only a missing folder stops a file's creation
+    opened = Status::Error(opened.code(),
+                           opened.message() + "; create the folder first: mkdir " + kDataFolder);
+  }
   faults.Add(opened);
+  // Once the output files could not be opened, every later failure of theirs
+  // is that one again.
+  const auto output = [&](const Status& status) {
+    if (opened.ok()) faults.Add(status);
+  };
 
   BmpPixelReader picture(BmpPixelReader::kDefaultBlockBytes, open_picture);
   uint64_t offset = 0;  // bytes of BMPDATA.BIN so far: the next picture's offset
-  for (unsigned number = 0; number <= kLastPictureNumber; ++number) {
+  unsigned number = 0;
+  for (; number <= kLastPictureNumber; ++number) {
     const std::string path = PicturePath(folder, number);
     if (const Status status = picture.Open(path); !status.ok()) {
       if (number == 0) std::fprintf(out, "There is no BMP file!!!\n");
@@ -76,7 +88,7 @@ int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
       std::fprintf(err, "rgb565pack: warning: %s has %s; %s\n", path.c_str(),
                    picture.layout_differences().c_str(), kLayoutAdvice);
     }
-    faults.Add(writer.AppendTableEntry(
+    output(writer.AppendTableEntry(
         {static_cast<uint16_t>(number), xsize, ysize, static_cast<uint32_t>(offset)}));
     Status written = opened, read;
     // Once BMPDATA.BIN has failed there is nothing to put the pixels into.
@@ -87,11 +99,25 @@ int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
       written = writer.AppendPixels(pixels, xsize);
     }
     faults.Add(read);
-    faults.Add(written);
+    output(written);
     offset += 2 * uint64_t{xsize} * ysize;
   }
   picture.Close();
-  faults.Add(writer.Close());
+  // What BMP_FILE holds that was not converted, and why; where the first
+  // picture was looked for when there was none.
+  std::vector<std::string> names;
+  if (ListFolder(InFolder(folder, kPictureFolder), &names).ok()) {
+    if (number == 0 && std::find(names.begin(), names.end(), PictureName(0)) == names.end()) {
+      std::fprintf(err, "rgb565pack: there is no %s\n", PicturePath(folder, 0).c_str());
+    }
+    for (const std::string& line : NotesOnUnconverted(names, number)) {
+      std::fprintf(err, "rgb565pack: %s\n", line.c_str());
+    }
+  } else if (number == 0) {
+    std::fprintf(err, "rgb565pack: there is no %s folder\n",
+                 InFolder(folder, kPictureFolder).c_str());
+  }
+  output(writer.Close());
   faults.Add(FlushStream(out, "standard output"));
   return faults.failed() ? kExitFailed : kExitFinished;
 }

@@ -135,8 +135,8 @@ TEST(ConversionRunTest, ATableThatCannotBeOpenedLeavesThePixelDataAlone) {
   testing::WriteBytes(run.dir.path() / kDataFolder / kPixelDataName, "old");
   EXPECT_EQ(run.Convert(), kExitFailed);
   EXPECT_EQ(run.out, "000.BMP\txsize 3  ,ysize 3  \n");
-  EXPECT_EQ(run.err, "rgb565pack: cannot open " + TablePath(run.dir.path().string()) +
-                         ": Is a directory\n");
+  EXPECT_EQ(run.err,
+            "rgb565pack: cannot open " + TablePath(run.dir.path().string()) + ": Is a directory\n");
   EXPECT_EQ(ReadBytes(run.dir.path() / kDataFolder / kPixelDataName), "old");
 }
 

@@ -1,8 +1,52 @@
 // rgb565pack: converts BMP_FILE/000.bmp, 001.bmp, ... in the working directory
-// into BMP_DATA/BMPDATA.BIN and BMP_DATA/TABLE.BIN. It takes no arguments; any
-// that are given are ignored.
+// into BMP_DATA/BMPDATA.BIN and BMP_DATA/TABLE.BIN. It takes no arguments but
+// --help and --version; any others are ignored, with a note.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "conversion_run/conversion_run.h"
+#include "files/file_system.h"
+#include "files/working_folder.h"
 
-int main() { return rgb565pack::RunConversion(".", stdout, stderr); }
+namespace {
+
+constexpr char kUsage[] =
+    "usage: rgb565pack\n"
+    "       rgb565pack --help | --version\n"
+    "\n"
+    "Run in a working directory, converts the pictures BMP_FILE/000.bmp, 001.bmp,\n"
+    "... (24-bit BMP files, up to the first missing number or 999) into\n"
+    "BMP_DATA/BMPDATA.BIN, every picture's RGB565 pixels, and BMP_DATA/TABLE.BIN,\n"
+    "one 16-byte entry per picture. BMP_DATA must exist. One line per picture is\n"
+    "printed; warnings and faults go to standard error.\n"
+    "\n"
+    "Exit status: 1 the run finished (the normal status, also for a complete run);\n"
+    "2 a file could not be read or written, or the report could not be printed.\n"
+    "\n"
+    "Manual: man rgb565pack. README: /usr/share/doc/rgb565pack/README.md, or\n"
+    "README.md beside rgb565pack.exe.\n";
+
+// Prints `text`; a failure to write it is the exit status 2.
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  const rgb565pack::Status flushed = rgb565pack::FlushStream(stdout, "standard output");
+  if (flushed.ok()) return 0;
+  std::fprintf(stderr, "rgb565pack: %s\n", flushed.message().c_str());
+  return rgb565pack::kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace rgb565pack;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return Print(kUsage);
+    if (std::strcmp(argv[i], "--version") == 0) return Print("rgb565pack " RGB565PACK_VERSION "\n");
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "rgb565pack: note: arguments are ignored: it always converts %s into %s\n",
+                 InFolder(".", kPictureFolder).c_str(), InFolder(".", kDataFolder).c_str());
+  }
+  return RunConversion(".", stdout, stderr);
+}

@@ -2,7 +2,6 @@
 // (under Wine and qemu too: see program_run.h). The faults that need a file
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -84,8 +83,7 @@ class WorkingDirectory {
 
   RunResult Run(const std::string& arguments = "", const std::string& stdout_target = "",
                 const std::string& prefix = "") const {
-    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path(), stdout_target,
-                               prefix);
+    return testing::RunProgram("rgb565pack", work(), arguments, dir_.path(), stdout_target, prefix);
   }
 
  private:
@@ -200,24 +198,25 @@ const Unopenable kUnopenable[] = {
      ": Too many levels of symbolic links", true},
 };
 
-// The stderr line for `path`; under Windows the system's words may differ, so
-// only the start is compared there.
-void ExpectUnopenableLine(const std::string& err, const std::string& path,
-                          const Unopenable& how) {
-  if (how.message == nullptr) {
-    EXPECT_EQ(err, "");
-    return;
+// The stderr lines of a series that ended at `path`: the line about it (none
+// for a missing file), then the note on the pictures after it. Under Windows
+// the system's words may differ, so only each line's start is compared there.
+void ExpectSeriesEndLines(const std::string& err, const std::string& path, const Unopenable& how,
+                          const std::string& note) {
+  std::vector<std::string> expected;
+  if (how.message != nullptr) {
+    const bool reason = how.message[0] == ':';
+    expected.push_back(std::string("rgb565pack: ") + (reason ? "cannot open " : "") +
+                       ProgramPath(path) + how.message);
+  } else if (std::string(how.what) == "missing" && path.find("000") != std::string::npos) {
+    expected.push_back("rgb565pack: there is no " + ProgramPath(path));
   }
-  const bool reason = how.message[0] == ':';
-  const std::string expected =
-      std::string("rgb565pack: ") + (reason ? "cannot open " : "") + ProgramPath(path) + how.message;
+  expected.push_back("rgb565pack: note: " + note);
   const std::vector<std::string> lines = SplitLines(err);
-  ASSERT_EQ(lines.size(), 1u) << err;
-  if (UnderWindows()) {
-    EXPECT_EQ(lines[0].substr(0, 12 + ProgramPath(path).size()),
-              expected.substr(0, 12 + ProgramPath(path).size()));
-  } else {
-    EXPECT_EQ(lines[0], expected);
+  ASSERT_EQ(lines.size(), expected.size()) << err;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t compared = UnderWindows() ? 12 + ProgramPath(path).size() : std::string::npos;
+    EXPECT_EQ(lines[i].substr(0, compared), expected[i].substr(0, compared));
   }
 }
 
@@ -232,7 +231,9 @@ TEST(Rgb565packTest, StopsAtTheFirstGap) {
     how.make(dir.Picture(2));
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
-    ExpectUnopenableLine(run.err, "./BMP_FILE/002.bmp", how);
+    ExpectSeriesEndLines(run.err, "./BMP_FILE/002.bmp", how,
+                         "003.bmp was not converted: the series ended at 002.bmp, the first "
+                         "number that could not be opened");
     EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
     EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
     EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
@@ -250,7 +251,9 @@ TEST(Rgb565packTest, NoFirstPictureEmptiesBothFiles) {
     how.make(dir.Picture(0));
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 1);
-    ExpectUnopenableLine(run.err, "./BMP_FILE/000.bmp", how);
+    ExpectSeriesEndLines(run.err, "./BMP_FILE/000.bmp", how,
+                         "001.bmp was not converted: the series ended at 000.bmp, the first "
+                         "number that could not be opened");
     EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
     ASSERT_TRUE(fs::exists(dir.Table()));
     ASSERT_TRUE(fs::exists(dir.PixelData()));
@@ -335,19 +338,42 @@ TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
   EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(3, 3, Pattern));
 }
 
-TEST(Rgb565packTest, IgnoresArguments) {
+// Arguments are ignored, with a note that says what the tool always does.
+TEST(Rgb565packTest, IgnoresArgumentsWithANote) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
   const RunResult plain = dir.Run();
   const std::string table = ReadBytes(dir.Table());
   const std::string pixels = ReadBytes(dir.PixelData());
-  const RunResult with_arguments = dir.Run("--help -o elsewhere 999");
+  const RunResult with_arguments = dir.Run("-o elsewhere 999");
   EXPECT_EQ(with_arguments.status, plain.status);
   EXPECT_EQ(with_arguments.out, plain.out);
-  EXPECT_EQ(with_arguments.err, "");
+  EXPECT_EQ(with_arguments.err,
+            Lines("rgb565pack: note: arguments are ignored: it always converts " +
+                  ProgramPath("./BMP_FILE") + " into " + ProgramPath("./BMP_DATA") + "\n"));
   EXPECT_EQ(ReadBytes(dir.Table()), table);
   EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
   EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
+}
+
+// --help and --version print and touch no file, wherever they stand.
+TEST(Rgb565packTest, HelpAndVersionTouchNothing) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 3, 2);
+  WriteBytes(dir.Table(), "old table");
+  WriteBytes(dir.PixelData(), "old pixels");
+  const RunResult help = dir.Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.substr(0, 17), "usage: rgb565pack");
+  EXPECT_NE(help.out.find("Exit status: 1"), std::string::npos);
+  EXPECT_NE(help.out.find("/usr/share/doc/rgb565pack/README.md"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const RunResult version = dir.Run("-x --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, Lines("rgb565pack " RGB565PACK_VERSION "\n"));
+  EXPECT_EQ(ReadBytes(dir.Table()), "old table");
+  EXPECT_EQ(ReadBytes(dir.PixelData()), "old pixels");
+  EXPECT_EQ(dir.Run("--help", "/dev/full").status, 2);
 }
 
 TEST(Rgb565packTest, ReportsWideSizesWhole) {
@@ -376,7 +402,8 @@ TEST(Rgb565packTest, ConvertsAtMostAThousandPictures) {
   dir.AddPicture(1000, 1, 1);
   const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            Lines("rgb565pack: note: 1000.bmp was not converted: the series ends at 999.bmp\n"));
   EXPECT_TRUE(run.out == Lines(expected_out));
   EXPECT_TRUE(ReadBytes(dir.Table()) == expected_table);
   EXPECT_EQ(fs::file_size(dir.PixelData()), offset);
@@ -416,8 +443,13 @@ TEST(Rgb565packTest, WithoutTheDataFolderReportsTheSameAndFails) {
     EXPECT_EQ(run.status, 2);
     const std::vector<std::string> lines = SplitLines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
-    const char* reason = folder_is_a_file ? "Not a directory" : "No such file or directory";
+    const char* reason = folder_is_a_file
+                             ? "Not a directory"
+                             : "No such file or directory; create the folder first: mkdir BMP_DATA";
     ExpectFailure(lines[0], "open", "./BMP_DATA/TABLE.BIN", reason);
+    if (!folder_is_a_file) {
+      EXPECT_NE(lines[0].find("; create the folder first: mkdir BMP_DATA"), std::string::npos);
+    }
     EXPECT_EQ(fs::is_directory(dir.work() / "BMP_DATA"), false);
   }
 }

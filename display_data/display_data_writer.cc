@@ -33,8 +33,7 @@ DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {
 DisplayDataWriter::DisplayDataWriter()
     : table_file_(kTableBufferBytes), pixel_data_file_(kPixelDataBufferBytes) {}
 
-Status DisplayDataWriter::Open(const std::string& table_path,
-                               const std::string& pixel_data_path) {
+Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path) {
   if (Status table = table_file_.Open(table_path); !table.ok()) return table;
   if (Status pixel_data = pixel_data_file_.Open(pixel_data_path); !pixel_data.ok()) {
     table_file_.Abandon();

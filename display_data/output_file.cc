@@ -62,9 +62,9 @@ void OutputFile::Flush() {
     const size_t done = std::fwrite(buffer_.get(), 1, used_, file_);
     written_ += done;
     if (done != used_) {
-      Fail(Status::Error(Status::Code::kIoError,
-                         "cannot write " + path_ + ": " +
-                             (errno != 0 ? std::strerror(errno) : "unknown error")));
+      Fail(Status::Error(
+          Status::Code::kIoError,
+          "cannot write " + path_ + ": " + (errno != 0 ? std::strerror(errno) : "unknown error")));
     }
   }
   used_ = 0;
@@ -79,9 +79,9 @@ Status OutputFile::Close() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!closed) {
-    Fail(Status::Error(Status::Code::kIoError,
-                       "cannot close " + path_ + ": " +
-                           (errno != 0 ? std::strerror(errno) : "unknown error")));
+    Fail(Status::Error(
+        Status::Code::kIoError,
+        "cannot close " + path_ + ": " + (errno != 0 ? std::strerror(errno) : "unknown error")));
   }
   if (mode_ == Mode::kReplace) {
     if (status_.ok()) Fail(ReplaceFile(written_path_, path_));

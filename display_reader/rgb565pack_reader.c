@@ -20,8 +20,9 @@ static int usable(const rgb565pack_source *source) {
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
-static rgb565pack_status fetch(const rgb565pack_source *source, uint32_t position,
-                               uint8_t *buffer, uint32_t length, uint32_t swap) {
+static rgb565pack_status
+fetch(const rgb565pack_source *source, uint32_t position, uint8_t *buffer, uint32_t length,
+      uint32_t swap) {
   uint32_t i;
   if (source->memory == NULL) {
     if (source->read(source->context, position, buffer, length) != 0) {
@@ -147,8 +148,7 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
                                   int32_t x, int32_t y, const rgb565pack_area *clip,
                                   rgb565pack_byte_order order, uint8_t *buffer,
                                   uint8_t *second_buffer, uint32_t buffer_size,
-                                  rgb565pack_sink_fn sink, rgb565pack_wait_fn wait,
-                                  void *context) {
+                                  rgb565pack_sink_fn sink, rgb565pack_wait_fn wait, void *context) {
   int64_t left = x, top = y, right, bottom;
   uint8_t *buffers[2];
   int in_use[2] = {0, 0};

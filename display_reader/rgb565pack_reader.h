@@ -40,6 +40,8 @@
 extern "C" {
 #endif
 
+/* clang-format off: laid out as the API was first written down */
+
 typedef enum rgb565pack_status {
   RGB565PACK_OK = 0,
   RGB565PACK_READ_FAILED = 1,   /* a read callback returned non-zero */
@@ -137,6 +139,8 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
  * first; 2-byte aligned when the data is), for zero-copy use with LVGL or DMA.
  * NULL for a callback source, or a picture that does not lie inside the data. */
 const uint8_t *rgb565pack_pixels(const rgb565pack_files *files, const rgb565pack_picture *picture);
+
+/* clang-format on */
 
 #ifdef __cplusplus
 }

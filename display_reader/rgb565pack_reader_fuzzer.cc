@@ -52,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const File pixels = Copy(data + 2 + table_bytes, size - 2 - table_bytes);
   const rgb565pack_source memory[2] = {{table.bytes.get(), nullptr, nullptr, table.size},
                                        {pixels.bytes.get(), nullptr, nullptr, pixels.size}};
-  const rgb565pack_source callback[2] = {
-      {nullptr, Read, const_cast<File*>(&table), table.size},
-      {nullptr, Read, const_cast<File*>(&pixels), pixels.size}};
+  const rgb565pack_source callback[2] = {{nullptr, Read, const_cast<File*>(&table), table.size},
+                                         {nullptr, Read, const_cast<File*>(&pixels), pixels.size}};
   rgb565pack_files files[2];
   const rgb565pack_status opened = rgb565pack_open(&files[0], &memory[0], &memory[1]);
   if (rgb565pack_open(&files[1], &callback[0], &callback[1]) != opened) std::abort();
@@ -72,10 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
       }
       uint8_t first[2 * 17 * 2], second[2 * 17 * 2];
-      const rgb565pack_status drawn =
-          rgb565pack_draw(&pair, &picture, -static_cast<int32_t>(index), -1, &kClip,
-                          RGB565PACK_LOW_BYTE_FIRST, first, second, sizeof first, Sink,
-                          nullptr, nullptr);
+      const rgb565pack_status drawn = rgb565pack_draw(&pair, &picture, -static_cast<int32_t>(index),
+                                                      -1, &kClip, RGB565PACK_LOW_BYTE_FIRST, first,
+                                                      second, sizeof first, Sink, nullptr, nullptr);
       if (drawn != RGB565PACK_OK) std::abort();
     }
   }

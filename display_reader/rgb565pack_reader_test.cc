@@ -6,6 +6,8 @@
 // It needs no test framework, so that the cross-built legs run it as it is
 // under qemu-user (i686, aarch64, and the big-endian s390x). It names every
 // failed check and ends with "N passed, M failed"; it exits 0 when none failed.
+#include "rgb565pack_reader.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,20 +22,19 @@
 #include "conversion_run/conversion_run.h"
 #include "example/example_pictures.h"
 #include "files/working_folder.h"
-#include "rgb565pack_reader.h"
 
 namespace {
 
 int passed = 0, failed = 0;
 
-#define CHECK(condition)                                                                \
-  do {                                                                                  \
-    if (condition) {                                                                    \
-      ++passed;                                                                         \
-    } else {                                                                            \
-      ++failed;                                                                         \
+#define CHECK(condition)                                                                  \
+  do {                                                                                    \
+    if (condition) {                                                                      \
+      ++passed;                                                                           \
+    } else {                                                                              \
+      ++failed;                                                                           \
       std::printf("FAILED at line %d (%s): %s\n", __LINE__, context.c_str(), #condition); \
-    }                                                                                   \
+    }                                                                                     \
   } while (0)
 
 std::string context;  // what is being checked, for the failure lines
@@ -59,8 +60,9 @@ std::pair<Bytes, Bytes> PackExample() {
     std::abort();
   }
   std::fclose(sink);
-  auto files = std::make_pair(ReadFile(folder / rgb565pack::kDataFolder / rgb565pack::kTableName),
-                              ReadFile(folder / rgb565pack::kDataFolder / rgb565pack::kPixelDataName));
+  auto files =
+      std::make_pair(ReadFile(folder / rgb565pack::kDataFolder / rgb565pack::kTableName),
+                     ReadFile(folder / rgb565pack::kDataFolder / rgb565pack::kPixelDataName));
   std::filesystem::remove_all(folder);
   return files;
 }
@@ -190,9 +192,8 @@ void DrawsEveryPicture(const Bytes& table, const Bytes& data) {
         const struct {
           int32_t x, y;
           const rgb565pack_area* clip;
-        } places[] = {{0, 0, nullptr},           {-3, -2, nullptr},  {3, 5, &cuts_all_sides},
-                      {0, 0, &one_pixel},        {-7, -9, &panel_corner},
-                      {0, 0, &beside}};
+        } places[] = {{0, 0, nullptr},    {-3, -2, nullptr},       {3, 5, &cuts_all_sides},
+                      {0, 0, &one_pixel}, {-7, -9, &panel_corner}, {0, 0, &beside}};
         for (const auto& place : places) {
           for (const uint32_t buffer_size : {uint32_t(2 * w) * 3 + 1, uint32_t(2 * w) * h}) {
             for (const bool two_buffers : {false, true}) {
@@ -273,18 +274,18 @@ void GivesEveryStatus(const Bytes& table, const Bytes& data) {
   Panel panel;
   uint8_t buffer[64];
   // A buffer one byte short of a row; with nothing to draw, nothing is called.
-  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer,
-                        nullptr, 19, Sink, Wait, &panel) == RGB565PACK_BAD_ARGUMENT);
-  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer,
-                        nullptr, 20, nullptr, Wait, &panel) == RGB565PACK_BAD_ARGUMENT);
+  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer, nullptr,
+                        19, Sink, Wait, &panel) == RGB565PACK_BAD_ARGUMENT);
+  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer, nullptr,
+                        20, nullptr, Wait, &panel) == RGB565PACK_BAD_ARGUMENT);
   const rgb565pack_area panel_area = {0, 0, 320, 240};
-  CHECK(rgb565pack_draw(&files, &picture, 1000, 0, &panel_area, RGB565PACK_LOW_BYTE_FIRST,
-                        buffer, nullptr, 1, Sink, Wait, &panel) == RGB565PACK_OK);
+  CHECK(rgb565pack_draw(&files, &picture, 1000, 0, &panel_area, RGB565PACK_LOW_BYTE_FIRST, buffer,
+                        nullptr, 1, Sink, Wait, &panel) == RGB565PACK_OK);
   CHECK(panel.sink_calls == 0);
   // A sink or wait that fails stops the draw; no buffer is left in use.
   panel.sink_result = 1;
-  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer,
-                        nullptr, 20, Sink, Wait, &panel) == RGB565PACK_SINK_FAILED);
+  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer, nullptr,
+                        20, Sink, Wait, &panel) == RGB565PACK_SINK_FAILED);
   CHECK(panel.sink_calls == 1);
   panel = Panel();
   panel.wait_result = 1;
@@ -309,8 +310,8 @@ void GivesEveryStatus(const Bytes& table, const Bytes& data) {
   CHECK(rgb565pack_read_rect(&files, &picture, &row, RGB565PACK_LOW_BYTE_FIRST, pixels) ==
         RGB565PACK_READ_FAILED);
   panel = Panel();
-  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer,
-                        nullptr, 20, Sink, Wait, &panel) == RGB565PACK_READ_FAILED);
+  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer, nullptr,
+                        20, Sink, Wait, &panel) == RGB565PACK_READ_FAILED);
   CHECK(rgb565pack_pixels(&files, &picture) == nullptr);
 
   // The table changed under an open reader: BAD_FILES, never a read outside.
@@ -364,14 +365,13 @@ void RefusesCorruptPairs(const Bytes& table, const Bytes& data) {
       {"data one byte long", table, longer},
       {"1001 entries", many, Bytes()},
       {"sizes whose sum passes 4 GiB", huge, Bytes(16)},
-      {"one picture past 4 GiB", Bytes(huge.begin(), huge.begin() + 16) , Bytes(16)},
+      {"one picture past 4 GiB", Bytes(huge.begin(), huge.begin() + 16), Bytes(16)},
   };
   for (const auto& pair : pairs) {
     context = pair.what;
     CallbackFile table_file{&pair.table}, data_file{&pair.data};
     const rgb565pack_source memory[2] = {MemorySource(pair.table), MemorySource(pair.data)};
-    const rgb565pack_source callback[2] = {CallbackSource(&table_file),
-                                           CallbackSource(&data_file)};
+    const rgb565pack_source callback[2] = {CallbackSource(&table_file), CallbackSource(&data_file)};
     rgb565pack_files files;
     CHECK(rgb565pack_open(&files, &memory[0], &memory[1]) == RGB565PACK_BAD_FILES);
     CHECK(files.count == 0);

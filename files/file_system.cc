@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,9 +14,11 @@
 #include <windows.h>
 #undef ReplaceFile  // windows.h's own, a macro for ReplaceFileA
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-static_assert(sizeof(off_t) == 8, "file positions must be 64 bits: build with _FILE_OFFSET_BITS=64");
+static_assert(sizeof(off_t) == 8,
+              "file positions must be 64 bits: build with _FILE_OFFSET_BITS=64");
 #endif
 
 namespace rgb565pack {
@@ -23,12 +26,11 @@ namespace {
 
 Status Cannot(const char* verb, const std::string& path, int error) {
   const bool opening = std::strcmp(verb, "open") == 0;
-  const Status::Code code = !opening        ? Status::Code::kIoError
+  const Status::Code code = !opening          ? Status::Code::kIoError
                             : error == ENOENT ? Status::Code::kNotFound
                                               : Status::Code::kCannotOpen;
-  return Status::Error(code,
-                       std::string("cannot ") + verb + " " + path + ": " +
-                           (error != 0 ? std::strerror(error) : "unknown error"));
+  return Status::Error(code, std::string("cannot ") + verb + " " + path + ": " +
+                                 (error != 0 ? std::strerror(error) : "unknown error"));
 }
 
 #if defined(_WIN32)
@@ -202,6 +204,29 @@ Status ReplaceFile(const std::string& from, const std::string& to) {
   errno = 0;
   return std::rename(from.c_str(), to.c_str()) == 0 ? Status::Ok() : Cannot("write", to, errno);
 #endif
+}
+
+Status ListFolder(const std::string& path, std::vector<std::string>* names) {
+  names->clear();
+  errno = 0;
+#if defined(_WIN32)
+  struct _finddata64i32_t entry;
+  const intptr_t search = _findfirst64i32((path + "\\*").c_str(), &entry);
+  if (search == -1) return Cannot("read", path, errno);
+  do {
+    names->push_back(entry.name);
+  } while (_findnext64i32(search, &entry) == 0);
+  _findclose(search);
+#else
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return Cannot("read", path, errno);
+  while (const dirent* entry = readdir(folder)) names->push_back(entry->d_name);
+  closedir(folder);
+#endif
+  names->erase(std::remove_if(names->begin(), names->end(),
+                              [](const std::string& name) { return name == "." || name == ".."; }),
+               names->end());
+  return Status::Ok();
 }
 
 Status RemoveFile(const std::string& path) {

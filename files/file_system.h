@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/status.h"
 
@@ -55,6 +56,9 @@ Status MakeFolder(const std::string& path);
 // Renames `from` to `to`, replacing whatever `to` was (a link is replaced, not
 // followed).
 Status ReplaceFile(const std::string& from, const std::string& to);
+
+// The names of what a folder holds, without "." and ".."; nothing is opened.
+Status ListFolder(const std::string& path, std::vector<std::string>* names);
 
 // Removes a file or link if it is there; a missing one is not an error.
 Status RemoveFile(const std::string& path);

@@ -72,8 +72,8 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
                                   : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" +
                                         program + (UnderWindows() ? ".exe" : "");
   const auto out = scratch / "out", err = scratch / "err";
-  const std::string shell = "cd '" + working_directory.string() + "' && " + prefix + " " +
-                            command + " " + arguments + " >'" +
+  const std::string shell = "cd '" + working_directory.string() + "' && " + prefix + " " + command +
+                            " " + arguments + " >'" +
                             (stdout_target.empty() ? out.string() : stdout_target) + "' 2>'" +
                             err.string() + "' </dev/null";
   const int status = std::system(shell.c_str());

@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rgb565unpack: unknown option %s\n%s", argument, kUsage);
       return rgb565pack::kUnpackFailed;
     } else if (argument[0] == '\0') {
-      std::fprintf(stderr, "rgb565unpack: DIR is empty; name a folder, or leave it out for the "
-                           "working directory\n%s", kUsage);
+      std::fprintf(stderr,
+                   "rgb565unpack: DIR is empty; name a folder, or leave it out for the "
+                   "working directory\n%s",
+                   kUsage);
       return rgb565pack::kUnpackFailed;
     } else if (dir != nullptr) {
       std::fprintf(stderr, "rgb565unpack: one folder at most, not %s and %s\n%s", dir, argument,

@@ -346,8 +346,7 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   ASSERT_EQ(dir.Pack().status, 1);
   fs::create_directory(dir.Previews());
   const std::string folder = dir.Previews().string();
-  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
-      0) {
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder + "' 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here";
   }
   struct Unmount {
@@ -356,7 +355,10 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   } unmount{folder};
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.substr(0, 27), "rgb565unpack: cannot write ") << run.err;
+  if (!testing::UnderWindows()) {  // whose runtime has its own words for it
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  }
   EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp"));
   EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp.tmp"));
   EXPECT_FALSE(fs::exists(dir.Previews() / "index.html"));

@@ -47,8 +47,9 @@ class DataFile {
     return now == stamp_ ? Status::Ok() : Changed();
   }
   Status Changed() const {
-    return Inconsistent(path_ + " changed while being read (did rgb565pack run?): run "
-                                "rgb565unpack again");
+    return Inconsistent(path_ +
+                        " changed while being read (did rgb565pack run?): run "
+                        "rgb565unpack again");
   }
   // The whole file, as long as it was when opened.
   Status ReadAll(std::vector<uint8_t>* bytes) const {
@@ -108,8 +109,8 @@ Status Check(const DataFile& table, const DataFile& pixel_data, std::FILE* out,
                             ", expected 0x00");
       }
     }
-    std::fprintf(out, "%03u: %u x %u, offset %u\n", unsigned{fields.number},
-                 unsigned{fields.xsize}, unsigned{fields.ysize}, fields.offset);
+    std::fprintf(out, "%03u: %u x %u, offset %u\n", unsigned{fields.number}, unsigned{fields.xsize},
+                 unsigned{fields.ysize}, fields.offset);
     offset += PixelDataBytes(fields);
     entries->push_back(fields);
   }
@@ -142,17 +143,15 @@ Status StillAsChecked(const DataFile& table, const DataFile& pixel_data,
 
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(const DataFile& pixel_data, const std::vector<TableEntry>& entries,
-                     const std::string& dir, std::FILE* out,
-                     std::vector<ContactSheetCard>* cards) {
+                     const std::string& dir, std::FILE* out, std::vector<ContactSheetCard>* cards) {
   const std::string preview_folder = InFolder(dir, kPreviewFolder);
   if (Status made = MakeFolder(preview_folder); !made.ok()) return made;
   OutputFile output(256 * 1024);
   BmpPixelReader source;
   for (const TableEntry& entry : entries) {
     const std::string name = PictureName(entry.number);
-    if (Status written =
-            WritePreviewBmp({pixel_data.file(), pixel_data.path()}, entry,
-                            InFolder(dir, kPreviewFolder, name), output);
+    if (Status written = WritePreviewBmp({pixel_data.file(), pixel_data.path()}, entry,
+                                         InFolder(dir, kPreviewFolder, name), output);
         !written.ok()) {
       return written;
     }

@@ -64,10 +64,10 @@ int main(void) {
         strip s = {2166136261u, 0, 1};
         const int ok =
             rgb565pack_picture_at(&files, index, &picture) == RGB565PACK_OK &&
-            rgb565pack_draw(&files, &picture, 0, 0, NULL, (rgb565pack_byte_order)order,
-                            buffers[0], buffers[1], sizeof buffers[0], sink, wait,
-                            &s) == RGB565PACK_OK &&
-            s.in_order && s.next_y == picture.ysize && s.checksum == expected_checksums[index][order];
+            rgb565pack_draw(&files, &picture, 0, 0, NULL, (rgb565pack_byte_order)order, buffers[0],
+                            buffers[1], sizeof buffers[0], sink, wait, &s) == RGB565PACK_OK &&
+            s.in_order && s.next_y == picture.ysize &&
+            s.checksum == expected_checksums[index][order];
         print(ok ? "ok   " : "FAIL ");
         print(kind == 0 ? "memory   picture " : "callback picture ");
         print_number(index);
