@@ -94,8 +94,12 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     differences.push_back("a width of " + std::to_string(width));
   }
   if (const auto height = static_cast<int32_t>(GetLittleEndian(h + 22, 4)); height < 0) {
+    // Only the low 16 bits are read, so a top-down picture is not flipped: it
+    // becomes 65,536 - |height| rows tall, and mostly black.
     differences.push_back("a height of " + std::to_string(height) +
-                          " (stored top row first, so it comes out upside down)");
+                          " (stored top row first: its low 16 bits make it " +
+                          std::to_string(GetLittleEndian(h + 22, 2)) +
+                          " rows tall, mostly black)");
   } else if (height > 0xFFFF) {
     differences.push_back("a height of " + std::to_string(height));
   }

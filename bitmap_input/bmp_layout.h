@@ -49,7 +49,8 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
 // What a warning about such a picture tells the user to do.
 constexpr char kLayoutAdvice[] =
     "it was converted as a plain 24-bit BMP and will not look right: save it as a 24-bit "
-    "BMP without colour space information (README: Preparing pictures)";
+    "BMP with its rows stored bottom-up and without colour space information (README: "
+    "Preparing pictures)";
 
 }  // namespace rgb565pack
 

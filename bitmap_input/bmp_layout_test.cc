@@ -69,8 +69,9 @@ TEST(BmpLayoutTest, DescribesEveryDifferenceThatChangesThePixels) {
       // The height's low 16 bits, 65534, are the rows that are read: they are
       // not in the file either.
       {"top-down", [](std::string& f) { Put(f, 22, 0xFFFFFFFE, 4); },
-       "a height of -2 (stored top row first, so it comes out upside down) and only 78 of the "
-       "786462 bytes that its size needs (the missing pixels come out black)"},
+       "a height of -2 (stored top row first: its low 16 bits make it 65534 rows tall, mostly "
+       "black) and only 78 of the 786462 bytes that its size needs (the missing pixels come out "
+       "black)"},
       {"height past 16 bits", [](std::string& f) { Put(f, 22, 0x10002, 4); }, "a height of 65538"},
       {"2 planes", [](std::string& f) { Put(f, 26, 2, 2); }, "2 planes"},
       {"last row cut short", [](std::string& f) { f.pop_back(); },

@@ -2,7 +2,8 @@
 # it builds the package. For the Debian package it puts the documents where
 # Debian expects them: the licence as /usr/share/doc/rgb565pack/copyright in
 # Debian's machine-readable format, a compressed changelog.Debian, and
-# compressed manual pages. Other generators are left alone.
+# compressed manual pages; and it drops the compiler's .comment section from the
+# programs, which strip leaves. Other generators are left alone.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -15,4 +16,9 @@ file(GLOB pages "${usr}/share/man/man1/*.1")
 foreach(file ${pages} "${doc}/changelog.Debian")
   # -n leaves out the name and time, so that the package is reproducible.
   execute_process(COMMAND gzip -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(GLOB programs "${usr}/bin/*")
+foreach(program ${programs})
+  execute_process(COMMAND "${CPACK_RGB565PACK_OBJCOPY}" --remove-section=.comment "${program}"
+                  COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

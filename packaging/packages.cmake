@@ -29,6 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Read by debian_layout.cmake, which CPack runs before it builds the package.
 set(CPACK_RGB565PACK_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(CPACK_RGB565PACK_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+set(CPACK_RGB565PACK_OBJCOPY ${CMAKE_OBJCOPY})
 configure_file(packaging/changelog.Debian.in ${CPACK_RGB565PACK_CHANGELOG} @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian_layout.cmake)
 include(CPack)

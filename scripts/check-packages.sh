@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
-# finds no error in the Debian package, and the programs unpacked from the
+# -I finds no error, warning or hardening tag in the Debian package, and the programs unpacked from the
 # package (dpkg-deb -x, not an install) and from the Windows zip (run under
 # Wine) convert a small series to the same bytes as the build's own rgb565pack.
 # A check whose tool is missing is skipped with a message.
@@ -36,12 +36,16 @@ test -f "$deb" || { echo "missing: $deb"; exit 1; }
 test -f "$zip" || { echo "missing: $zip"; exit 1; }
 
 if command -v lintian >/dev/null; then
-  lintian --info "$deb" | tee "$scratch/lintian.txt" || true
-  if grep -q '^E:' "$scratch/lintian.txt"; then
-    echo "lintian found errors in $deb"
+  # Every tag, informational ones included. Kept, and not a fault:
+  # - initial-upload-closes-no-bugs: the package is not meant for Debian's
+  #   archive, so there is no ITP bug for its first changelog entry to close.
+  lintian -I "$deb" | tee "$scratch/lintian.txt" || true
+  if grep -E '^(E|W): ' "$scratch/lintian.txt" | grep -v 'initial-upload-closes-no-bugs' ||
+    grep -E '^I: .*(hardening|unneeded-section)' "$scratch/lintian.txt"; then
+    echo "lintian found errors, warnings or missing hardening in $deb"
     exit 1
   fi
-  echo "lintian: no error in $(basename "$deb")"
+  echo "lintian: no error, warning or hardening tag in $(basename "$deb")"
 else
   echo "skipped: lintian is not installed"
 fi

@@ -8,7 +8,7 @@
 namespace rgb565pack {
 namespace {
 
-constexpr unsigned kShownWidth = 320;
+constexpr unsigned kBox = 320;  // CSS pixels a picture may take each way
 
 // Light, readable and printable: a grid of cards, each picture drawn with its
 // pixels kept square and sharp at any zoom.
@@ -16,15 +16,17 @@ constexpr char kStyle[] =
     R"(    body { font-family: sans-serif; color: #222; background: #fff; margin: 1.5em; }
     h1 { font-size: 1.4em; margin: 0 0 0.3em; }
     .summary { margin: 0 0 1.5em; }
-    .cards { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
-    .card { border: 1px solid #bbb; border-radius: 4px; padding: 0.8em; break-inside: avoid; }
+    .cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(44em, 1fr));
+             gap: 1em; align-items: start; }
+    .card { border: 1px solid #bbb; border-radius: 4px; padding: 0.8em; break-inside: avoid;
+            min-width: 0; overflow: hidden; }
     .card h2 { font-size: 1.1em; margin: 0 0 0.2em; }
     .facts { margin: 0 0 0.6em; color: #555; font-size: 0.9em; }
     .pair { display: flex; gap: 0.8em; align-items: flex-start; }
     figure { margin: 0; }
     figcaption { font-size: 0.85em; color: #555; margin-top: 0.2em; }
     img { image-rendering: pixelated; display: block; outline: 1px solid #ddd; }
-    .warning { margin: 0.6em 0 0; max-width: 44em; color: #8a1c00; font-size: 0.9em; }
+    .warning { margin: 0.6em 0 0; color: #8a1c00; font-size: 0.9em; }
     .none { color: #777; font-size: 0.85em; }
     @media print { body { margin: 0; } .card { border-color: #888; } })";
 
@@ -65,18 +67,20 @@ std::string Card(const ContactSheetCard& card) {
   const TableEntry& e = card.entry;
   const std::string file_name = PictureName(e.number);  // "NNN.bmp"
   const std::string number = file_name.substr(0, 3);
-  const unsigned zoom = ContactSheetZoom(e.xsize);
-  const uint64_t width = uint64_t{e.xsize} * zoom, height = uint64_t{e.ysize} * zoom;
+  const ShownSize shown = ContactSheetShownSize(e.xsize, e.ysize);
+  const std::string scale = shown.shrink > 1 ? "shown at 1:" + std::to_string(shown.shrink)
+                                             : "zoom " + std::to_string(shown.zoom) + ":1";
   std::string html = "    <section class=\"card\" id=\"picture-" + number + "\">\n";
   html += "      <h2>" + number + "</h2>\n";
   html += "      <p class=\"facts\">" + std::to_string(e.xsize) + " &times; " +
           std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
-          std::to_string(PixelDataBytes(e)) + " bytes, zoom " + std::to_string(zoom) + ":1</p>\n";
+          std::to_string(PixelDataBytes(e)) + " bytes, " + scale + "</p>\n";
   html += "      <div class=\"pair\">\n";
-  html += Figure(file_name, "panel (RGB565)", width, height);
+  html += Figure(file_name, "panel (RGB565)", shown.width, shown.height);
   if (card.has_source) {
     // Links take "/" on every system.
-    html += Figure(std::string("../") + kPictureFolder + "/" + file_name, "source", width, height);
+    html += Figure(std::string("../") + kPictureFolder + "/" + file_name, "source", shown.width,
+                   shown.height);
   } else {
     html += std::string("        <p class=\"none\">no source in ") + kPictureFolder + "</p>\n";
   }
@@ -91,8 +95,20 @@ std::string Card(const ContactSheetCard& card) {
 
 }  // namespace
 
-unsigned ContactSheetZoom(uint16_t xsize) {
-  return xsize == 0 || xsize >= kShownWidth ? 1 : kShownWidth / xsize;
+ShownSize ContactSheetShownSize(uint16_t xsize, uint16_t ysize) {
+  ShownSize shown;
+  const unsigned longer = xsize > ysize ? xsize : ysize;
+  if (longer <= kBox) {
+    shown.zoom = longer == 0 ? 1 : kBox / longer;
+    shown.width = uint64_t{xsize} * shown.zoom;
+    shown.height = uint64_t{ysize} * shown.zoom;
+    return shown;
+  }
+  shown.shrink = (longer + kBox - 1) / kBox;
+  // Rounded up, so that a side of a pixel or two does not vanish.
+  shown.width = (uint64_t{xsize} + shown.shrink - 1) / shown.shrink;
+  shown.height = (uint64_t{ysize} + shown.shrink - 1) / shown.shrink;
+  return shown;
 }
 
 std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes) {

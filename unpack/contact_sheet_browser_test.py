@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The contact sheet in a real browser: headless Chromium loads the page that
-rgb565unpack writes for a series of a 16 x 16, a 480 x 320 and a 1-bit
-ImageMagick picture, and every picture on it must have loaded, with its natural
-size equal to the table's xsize x ysize, and be drawn at the zoom its card
-states. A screenshot of the page is kept for a person to look at.
+rgb565unpack writes for a series of pictures of every shape (16 x 16, 480 x 320,
+a 1-bit ImageMagick logo, 1 x 65535, 65535 x 1 and 4096 x 4096). Every picture
+on it must have loaded, with its natural size equal to the table's xsize x
+ysize, and be drawn at the zoom or scale its card states, within 320 x 320; no
+card may overlap another, and every card must lie inside the page, where
+scrolling reaches it. A screenshot of the page is kept for a person to look at.
 
     contact_sheet_browser_test.py --build BUILD_DIR
 
@@ -33,6 +35,14 @@ window.addEventListener("load", () => {
     lines.push([card, img.getAttribute("src"), img.complete, img.naturalWidth,
                 img.naturalHeight, Math.round(box.width), Math.round(box.height)].join(" "));
   }
+  for (const card of document.querySelectorAll("section.card")) {
+    const box = card.getBoundingClientRect();
+    lines.push(["card", card.id, Math.round(box.left + window.scrollX),
+                Math.round(box.top + window.scrollY), Math.round(box.right + window.scrollX),
+                Math.round(box.bottom + window.scrollY)].join(" "));
+  }
+  const page = document.scrollingElement;
+  lines.push(["page", page.scrollWidth, page.scrollHeight].join(" "));
   const result = document.createElement("pre");
   result.id = "result";
   result.textContent = lines.join("\\n");
@@ -50,18 +60,23 @@ def find_chromium():
     return None
 
 
-def write_bmp(path, width, height, pixel):
+def write_bmp(path, width, height, pixel=None):
     """A 24-bit BMP in the layout rgb565pack reads; pixel(x, y) gives (r, g, b),
-    y = 0 at the top."""
+    y = 0 at the top. Without pixel, every row is the same colour ramp, which
+    is quick to make at any size."""
     stride = (3 * width + 3) // 4 * 4
-    rows = []
-    for y in reversed(range(height)):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        rows.append(bytes(row) + bytes(stride - 3 * width))
-    data = b"".join(rows)
+    if pixel is None:
+        ramp = bytes(v & 255 for x in range(width) for v in (x, 255 - x, 128))
+        data = (ramp + bytes(stride - 3 * width)) * height
+    else:
+        rows = []
+        for y in reversed(range(height)):
+            row = bytearray()
+            for x in range(width):
+                r, g, b = pixel(x, y)
+                row += bytes((b, g, r))
+            rows.append(bytes(row) + bytes(stride - 3 * width))
+        data = b"".join(rows)
     header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(data), 0, 0, 54, 40, width,
                          height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
@@ -72,7 +87,14 @@ def chromium_command(chromium, profile):
     return [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
             "--no-first-run", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--hide-scrollbars", "--user-data-dir=" + profile,
-            "--virtual-time-budget=10000"]
+            "--virtual-time-budget=10000", "--window-size=1400,1500"]
+
+
+def shown_size(xsize, ysize, zoom, shrink):
+    """What the card says: zoom:1 enlarged, or 1:shrink scaled down, rounded up."""
+    if shrink > 1:
+        return -(-xsize // shrink), -(-ysize // shrink)
+    return xsize * zoom, ysize * zoom
 
 
 class ResultParser(html.parser.HTMLParser):
@@ -121,6 +143,10 @@ def main():
         os.remove(os.path.join(pictures, "logo.png"))
     else:
         print("ImageMagick is not installed: the series has no 1-bit picture")
+    number = len(os.listdir(pictures))
+    for width, height in ((1, 65535), (65535, 1), (4096, 4096)):
+        write_bmp(os.path.join(pictures, "%03d.bmp" % number), width, height)
+        number += 1
 
     if subprocess.run([os.path.join(build, "rgb565pack")], cwd=work,
                       stdout=subprocess.DEVNULL).returncode != 1:
@@ -142,7 +168,10 @@ def main():
     preview_folder = os.path.join(work, "BMP_PREVIEW")
     with open(os.path.join(preview_folder, "index.html"), encoding="utf-8") as f:
         page = f.read()
-    zooms = dict(re.findall(r'id="picture-(\d{3})">.*?zoom (\d+):1', page, re.S))
+    scales = {}
+    for number, zoom, shrink in re.findall(
+            r'id="picture-(\d{3})">.*?(?:zoom (\d+):1|shown at 1:(\d+))', page, re.S):
+        scales[number] = (int(zoom or 1), int(shrink or 1))
 
     probe_page = os.path.join(preview_folder, "probe.html")
     with open(probe_page, "w", encoding="utf-8") as f:
@@ -157,18 +186,39 @@ def main():
 
     failures = []
     seen = set()
+    cards = []
+    page_size = None
     for line in result.text.splitlines():
-        card, src, complete, natural_w, natural_h, shown_w, shown_h = line.split()
+        words = line.split()
+        if words[0] == "card":
+            cards.append((words[1], *map(int, words[2:])))
+            continue
+        if words[0] == "page":
+            page_size = (int(words[1]), int(words[2]))
+            continue
+        card, src, complete, natural_w, natural_h, shown_w, shown_h = words
         number = card[len("picture-"):]
         xsize, ysize = sizes[number]
-        zoom = int(zooms[number])
+        zoom, shrink = scales[number]
+        expected = shown_size(xsize, ysize, zoom, shrink)
         seen.add(src)
-        print("%s: loaded %s, natural %s x %s, shown %s x %s at zoom %d" %
-              (src, complete, natural_w, natural_h, shown_w, shown_h, zoom))
+        print("%s: loaded %s, natural %s x %s, shown %s x %s (zoom %d:1, 1:%d)" %
+              (src, complete, natural_w, natural_h, shown_w, shown_h, zoom, shrink))
         if complete != "true" or (int(natural_w), int(natural_h)) != (xsize, ysize):
             failures.append("%s did not load as %d x %d" % (src, xsize, ysize))
-        if (int(shown_w), int(shown_h)) != (xsize * zoom, ysize * zoom):
-            failures.append("%s is not shown at zoom %d" % (src, zoom))
+        if (int(shown_w), int(shown_h)) != expected or max(expected) > 320:
+            failures.append("%s is not shown at %d x %d" % (src, *expected))
+    # Cards lie side by side or one under another, never on top of each other,
+    # and all inside the page that scrolling reaches.
+    print("%d cards on a page of %s" % (len(cards), page_size))
+    for i, (name, left, top, right, bottom) in enumerate(cards):
+        if page_size is None or right > page_size[0] or bottom > page_size[1] or left < 0:
+            failures.append("%s lies outside the scrollable page" % name)
+        for other, o_left, o_top, o_right, o_bottom in cards[i + 1:]:
+            if left < o_right and o_left < right and top < o_bottom and o_top < bottom:
+                failures.append("%s overlaps %s" % (name, other))
+    if len(cards) != len(sizes):
+        failures.append("%d cards for %d pictures" % (len(cards), len(sizes)))
     for number in sizes:
         for src in (number + ".bmp", "../BMP_FILE/" + number + ".bmp"):
             if src not in seen:
@@ -177,7 +227,7 @@ def main():
     screenshot = os.path.join(build, "contact_sheet.png")
     with tempfile.TemporaryDirectory() as profile:
         subprocess.run(chromium_command(chromium, profile) +
-                       ["--window-size=1400,1500", "--screenshot=" + screenshot,
+                       ["--screenshot=" + screenshot,
                         "file://" + os.path.join(preview_folder, "index.html")],
                        capture_output=True, timeout=120)
     if not os.path.isfile(screenshot) or os.path.getsize(screenshot) == 0:
