@@ -533,7 +533,9 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayIsReported) {
   }
   struct Unmount {
     std::string folder;
-    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+    ~Unmount() {
+      [[maybe_unused]] const int status = std::system(("umount '" + folder + "'").c_str());
+    }
   } unmount{folder};
   std::string expected_out, expected_pixels;
   for (unsigned n = 0; n < 5; ++n) {

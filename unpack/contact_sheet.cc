@@ -10,19 +10,20 @@ namespace {
 
 constexpr unsigned kBox = 320;  // CSS pixels a picture may take each way
 
-// Light, readable and printable: a grid of cards, each picture drawn with its
-// pixels kept square and sharp at any zoom.
+// Light, readable and printable: a grid of cards as wide as the window allows,
+// each card wide enough for two pictures of 320 px (the box) side by side, and
+// each picture drawn with its pixels kept square and sharp at any zoom.
 constexpr char kStyle[] =
-    R"(    body { font-family: sans-serif; color: #222; background: #fff; margin: 1.5em; }
+    R"(    body { font-family: sans-serif; color: #222; background: #fff; margin: 16px; }
     h1 { font-size: 1.4em; margin: 0 0 0.3em; }
     .summary { margin: 0 0 1.5em; }
-    .cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(44em, 1fr));
-             gap: 1em; align-items: start; }
-    .card { border: 1px solid #bbb; border-radius: 4px; padding: 0.8em; break-inside: avoid;
+    .cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(666px, 1fr));
+             gap: 16px; align-items: start; }
+    .card { border: 1px solid #bbb; border-radius: 4px; padding: 8px; break-inside: avoid;
             min-width: 0; overflow: hidden; }
     .card h2 { font-size: 1.1em; margin: 0 0 0.2em; }
     .facts { margin: 0 0 0.6em; color: #555; font-size: 0.9em; }
-    .pair { display: flex; gap: 0.8em; align-items: flex-start; }
+    .pair { display: flex; gap: 8px; align-items: flex-start; }
     figure { margin: 0; }
     figcaption { font-size: 0.85em; color: #555; margin-top: 0.2em; }
     img { image-rendering: pixelated; display: block; outline: 1px solid #ddd; }

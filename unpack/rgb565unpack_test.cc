@@ -351,7 +351,9 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   }
   struct Unmount {
     std::string folder;
-    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+    ~Unmount() {
+      [[maybe_unused]] const int status = std::system(("umount '" + folder + "'").c_str());
+    }
   } unmount{folder};
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 2);
