@@ -6,11 +6,15 @@
 // tool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "bitmap_input/bmp_file_writer.h"
 #include "testing/png_file.h"
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
@@ -97,6 +101,11 @@ const char kPillowScript[] =
     "flat = Image.new(\"RGB\", picture.size, \"black\")  # transparent parts become black\n"
     "flat.paste(picture, mask=picture.getchannel(\"A\"))\n"
     "flat.save(\"out.bmp\")\n";
+
+// The README's command that dithers to RGB565's levels while saving.
+const char kImageMagickDither[] =
+    "convert in.png -background black -alpha remove -alpha off -ordered-dither o8x8,32,64,32 "
+    "-type truecolor BMP3:out.bmp";
 
 // What each tool does when not told how.
 const char kImageMagickDefault[] = "convert in.png out.bmp";
@@ -289,6 +298,155 @@ TEST_P(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
     at += bytes;
   }
   EXPECT_EQ(next_warning, warnings.size()) << series.run.err;
+}
+
+// What the README promises beyond 8-bit opaque pictures, checked on the tool's
+// own output: a 16-bit source comes out on each component's nearest 8-bit value
+// with ImageMagick, within 1 of it with Pillow and within 2 with ffmpeg; a
+// partly transparent pixel blended onto black exactly, round(colour x alpha /
+// 255), with ImageMagick and Pillow, and within 2 of it with ffmpeg.
+TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesKeepTheReadmesPromise) {
+  const Tool tool = GetParam();
+  const char* command = tool == Tool::kImageMagick ? kImageMagickCommand
+                        : tool == Tool::kFfmpeg    ? kFfmpegCommand
+                                                   : kPillowScript;
+  constexpr uint32_t kWidth = 61, kHeight = 23;
+  std::vector<uint16_t> wide;  // 16-bit components that round every way
+  std::vector<Rgba> soft;      // a colour ramp under an alpha ramp
+  std::vector<uint8_t> wide_expected, soft_expected;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const uint16_t rgb[3] = {static_cast<uint16_t>(x * 1087 + y * 29),
+                               static_cast<uint16_t>(65535 - x * 997 - y * 131),
+                               static_cast<uint16_t>((x * y * 613) & 0xFFFF)};
+      for (int c = 2; c >= 0; --c) wide_expected.push_back((rgb[c] * 255u + 32767) / 65535);
+      wide.insert(wide.end(), rgb, rgb + 3);
+      const Rgba p{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(255 - y * 11),
+                   static_cast<uint8_t>(x * y), static_cast<uint8_t>(x * 255 / (kWidth - 1))};
+      soft.push_back(p);
+      for (const uint8_t c : {p.blue, p.green, p.red}) {
+        soft_expected.push_back(static_cast<uint8_t>((c * p.alpha + 127) / 255));
+      }
+    }
+  }
+  const int wide_slack = tool == Tool::kImageMagick ? 0 : tool == Tool::kPillow ? 1 : 2;
+  const int soft_slack = tool == Tool::kFfmpeg ? 2 : 0;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    const std::vector<uint8_t>& expected;
+    int slack;
+  } sources[] = {
+      {"16-bit", [&](const fs::path& p) { testing::WritePng16File(p, kWidth, kHeight, wide); },
+       wide_expected, wide_slack},
+      {"soft alpha", [&](const fs::path& p) { testing::WritePngFile(p, kWidth, kHeight, soft, true); },
+       soft_expected, soft_slack},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.what);
+    const TempDir dir;
+    source.write(dir.path() / "in.png");
+    ASSERT_TRUE(RunTool(tool, dir.path(), command)) << ReadBytes(dir.path() / "tool.log");
+    const std::vector<uint8_t> got = testing::PixelsAsServedLayout(ReadBytes(dir.path() / "out.bmp"));
+    ASSERT_EQ(got.size(), source.expected.size());
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      worst = std::max(worst, std::abs(int{got[i]} - int{source.expected[i]}));
+    }
+    EXPECT_LE(worst, source.slack);
+  }
+}
+
+// The README's dithering command puts every component on one of the 32 or 64
+// levels that RGB565 keeps, so that packing loses nothing of the dither.
+TEST(ImageMagickPictureTest, TheDitherCommandLandsOnTheLevelsThatPackingKeeps) {
+  if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
+  ASSERT_NE(readme.find(kImageMagickDither), std::string::npos);
+  std::vector<Rgba> gradient;
+  for (uint32_t y = 0; y < 16; ++y) {
+    for (uint32_t x = 0; x < 256; ++x) {
+      gradient.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(x / 2 + y),
+                          static_cast<uint8_t>(255 - x), 255});
+    }
+  }
+  const TempDir dir;
+  testing::WritePngFile(dir.path() / "in.png", 256, 16, gradient, false);
+  ASSERT_TRUE(Shell(dir.path(), kImageMagickDither)) << ReadBytes(dir.path() / "tool.log");
+  const std::vector<uint8_t> bgr = testing::PixelsAsServedLayout(ReadBytes(dir.path() / "out.bmp"));
+  ASSERT_EQ(bgr.size(), 3u * 256 * 16);
+  std::set<uint8_t> greens;
+  for (size_t i = 0; i < bgr.size(); ++i) {
+    const bool green = i % 3 == 1;
+    const unsigned bits = green ? 6 : 5, top = (1u << bits) - 1;
+    const unsigned packed = bgr[i] >> (8 - bits);  // what RGB565 keeps
+    ASSERT_EQ((packed * 255 + top / 2) / top, bgr[i]) << "component " << i << " is off the levels";
+    if (green) greens.insert(bgr[i]);
+  }
+  EXPECT_GT(greens.size(), 30u) << "not a dithered gradient";
+}
+
+// The README's loop, run exactly as written from an empty folder, twice, with
+// a PNG removed in between: numbered pictures, names.txt, nothing stale; and a
+// picture that cannot be converted stops it with a failure.
+TEST(ImageMagickPictureTest, TheReadmeLoopRunsAsWritten) {
+  if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
+  const size_t heading = readme.find("### A folder of PNG files as a numbered series");
+  const size_t start = readme.find("```sh\n", heading);
+  ASSERT_NE(start, std::string::npos);
+  const std::string loop =
+      readme.substr(start + 6, readme.find("```", start + 6) - (start + 6));
+  const TempDir dir;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "pictures");
+  WriteBytes(dir.path() / "loop.sh", loop);
+  const std::vector<uint16_t> wide(3 * 5 * 4, 40000);
+  testing::WritePng16File(work / "pictures" / "b-sixteen.png", 5, 4, wide);
+  testing::WritePngFile(work / "pictures" / "a-photo.png", 13, 7, Photo(false).pixels, false);
+  testing::WritePngFile(work / "pictures" / "c-soft.png", 13, 7, Photo(true).pixels, true);
+  const std::string run_loop = "sh '" + (dir.path() / "loop.sh").string() + "'";
+
+  ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"),
+            "000 pictures/a-photo.png\n001 pictures/b-sixteen.png\n002 pictures/c-soft.png\n");
+  const RunResult packed = testing::RunProgram("rgb565pack", work, "", dir.path());
+  EXPECT_EQ(packed.status, 1);
+  EXPECT_EQ(packed.err, "");  // every picture in the served layout
+  EXPECT_EQ(SplitLines(packed.out).size(), 3u);
+
+  fs::remove(work / "pictures" / "b-sixteen.png");
+  ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"),
+            "000 pictures/a-photo.png\n001 pictures/c-soft.png\n");
+  EXPECT_FALSE(fs::exists(work / "BMP_FILE" / "002.bmp")) << "a stale picture is left";
+
+  WriteBytes(work / "pictures" / "d-broken.png", "not a PNG at all");
+  EXPECT_FALSE(Shell(work, run_loop)) << "a failed conversion must fail the loop";
+}
+
+// The README's Makefile rule treats rgb565pack's 1 as success and 2 as failure.
+TEST(ReadmeMakefileTest, TreatsOneAsSuccessAndTwoAsFailure) {
+  if (std::getenv("RGB565PACK_LEG") != nullptr) GTEST_SKIP() << "make runs the native build";
+  if (!Probe("make --version")) GTEST_SKIP() << "make is not installed";
+  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
+  const size_t start = readme.find("```make\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string rule = readme.substr(start + 8, readme.find("```", start + 8) - (start + 8));
+  EXPECT_NE(readme.find("rgb565pack || [ $? -eq 1 ]"), std::string::npos);
+  const TempDir dir;
+  fs::create_directories(dir.path() / "BMP_FILE");
+  fs::create_directories(dir.path() / "BMP_DATA");
+  WriteBytes(dir.path() / "Makefile", rule);
+  testing::WritePngFile(dir.path() / "unused.png", 1, 1, {Rgba{}}, false);
+  ASSERT_TRUE(WriteBmpFile((dir.path() / "BMP_FILE" / "000.bmp").string(), 4, 3,
+                           [](unsigned, unsigned) { return Bgr{1, 2, 3}; }));
+  const std::string make = "PATH='" RGB565PACK_BIN_DIR "':\"$PATH\" make";
+  EXPECT_TRUE(Shell(dir.path(), make)) << ReadBytes(dir.path() / "tool.log");
+  EXPECT_EQ(fs::file_size(dir.path() / "BMP_DATA" / "TABLE.BIN"), 16u);
+  fs::remove_all(dir.path() / "BMP_DATA");
+  WriteBytes(dir.path() / "BMP_DATA", "a file, so that nothing can be written");
+  EXPECT_FALSE(Shell(dir.path(), make)) << "status 2 must stop make";
 }
 
 // ImageMagick's plain command writes a two-colour logo as a 1-bit picture.

@@ -39,22 +39,10 @@ inline void PutChunk(std::string& out, const char* type, const std::string& data
   PutBigEndian(out, Crc32(typed));
 }
 
-}  // namespace png_detail
-
-// `pixels` holds width * height pixels, top row first. With `with_alpha` the
-// file is RGBA (colour type 6), otherwise RGB (colour type 2) and alpha is unused.
-inline void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height,
-                         const std::vector<Rgba>& pixels, bool with_alpha) {
-  using namespace png_detail;
-  std::string raw;  // each row: filter type 0, then the samples
-  for (uint32_t y = 0; y < height; ++y) {
-    raw += '\0';
-    for (uint32_t x = 0; x < width; ++x) {
-      const Rgba& p = pixels[y * width + x];
-      raw += {static_cast<char>(p.red), static_cast<char>(p.green), static_cast<char>(p.blue)};
-      if (with_alpha) raw += static_cast<char>(p.alpha);
-    }
-  }
+// A PNG of `width` x `height` from its filtered rows (`raw`: each row a filter
+// type byte 0, then its samples), of the given bit depth and colour type.
+inline void WritePngRows(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                         int depth, int colour_type, const std::string& raw) {
   std::string zlib = "\x78\x01";
   for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
     const size_t length = raw.size() - at < 65535 ? raw.size() - at : 65535;
@@ -70,12 +58,45 @@ inline void WritePngFile(const std::filesystem::path& path, uint32_t width, uint
   std::string header;
   PutBigEndian(header, width);
   PutBigEndian(header, height);
-  header += {8, static_cast<char>(with_alpha ? 6 : 2), 0, 0, 0};  // depth, colour type, ...
+  header += {static_cast<char>(depth), static_cast<char>(colour_type), 0, 0, 0};
   std::string file = "\x89PNG\r\n\x1A\n";
   PutChunk(file, "IHDR", header);
   PutChunk(file, "IDAT", zlib);
   PutChunk(file, "IEND", "");
   WriteBytes(path, file);
+}
+
+}  // namespace png_detail
+
+// `pixels` holds width * height pixels, top row first. With `with_alpha` the
+// file is RGBA (colour type 6), otherwise RGB (colour type 2) and alpha is unused.
+inline void WritePngFile(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                         const std::vector<Rgba>& pixels, bool with_alpha) {
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += '\0';
+    for (uint32_t x = 0; x < width; ++x) {
+      const Rgba& p = pixels[y * width + x];
+      raw += {static_cast<char>(p.red), static_cast<char>(p.green), static_cast<char>(p.blue)};
+      if (with_alpha) raw += static_cast<char>(p.alpha);
+    }
+  }
+  png_detail::WritePngRows(path, width, height, 8, with_alpha ? 6 : 2, raw);
+}
+
+// An RGB picture of 16 bits per component: `rgb` holds 3 values per pixel, top
+// row first.
+inline void WritePng16File(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                           const std::vector<uint16_t>& rgb) {
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += '\0';
+    for (uint32_t i = 0; i < 3 * width; ++i) {
+      const uint16_t value = rgb[3 * y * width + i];
+      raw += {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    }
+  }
+  png_detail::WritePngRows(path, width, height, 16, 2, raw);
 }
 
 }  // namespace rgb565pack::testing
