@@ -145,6 +145,9 @@ if(RGB565PACK_FUZZERS)
   add_executable(rgb565pack_reader_fuzzer display_reader/rgb565pack_reader_fuzzer.cc)
   target_link_libraries(rgb565pack_reader_fuzzer PRIVATE rgb565pack_reader)
   target_link_options(rgb565pack_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/corpus/rgb565pack_reader_fuzzer)
   add_test(NAME fuzz.rgb565pack_reader_fuzzer
-    COMMAND rgb565pack_reader_fuzzer -runs=20000 -rss_limit_mb=256)
+    COMMAND rgb565pack_reader_fuzzer -runs=20000 -rss_limit_mb=256
+            ${CMAKE_BINARY_DIR}/corpus/rgb565pack_reader_fuzzer
+            ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/fuzz_seeds)
 endif()
