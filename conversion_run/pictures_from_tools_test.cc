@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,7 +339,8 @@ TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesKeepTheReadmesPromise
   } sources[] = {
       {"16-bit", [&](const fs::path& p) { testing::WritePng16File(p, kWidth, kHeight, wide); },
        wide_expected, wide_slack},
-      {"soft alpha", [&](const fs::path& p) { testing::WritePngFile(p, kWidth, kHeight, soft, true); },
+      {"soft alpha",
+       [&](const fs::path& p) { testing::WritePngFile(p, kWidth, kHeight, soft, true); },
        soft_expected, soft_slack},
   };
   for (const auto& source : sources) {
@@ -347,7 +348,8 @@ TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesKeepTheReadmesPromise
     const TempDir dir;
     source.write(dir.path() / "in.png");
     ASSERT_TRUE(RunTool(tool, dir.path(), command)) << ReadBytes(dir.path() / "tool.log");
-    const std::vector<uint8_t> got = testing::PixelsAsServedLayout(ReadBytes(dir.path() / "out.bmp"));
+    const std::vector<uint8_t> got =
+        testing::PixelsAsServedLayout(ReadBytes(dir.path() / "out.bmp"));
     ASSERT_EQ(got.size(), source.expected.size());
     int worst = 0;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -395,8 +397,7 @@ TEST(ImageMagickPictureTest, TheReadmeLoopRunsAsWritten) {
   const size_t heading = readme.find("### A folder of PNG files as a numbered series");
   const size_t start = readme.find("```sh\n", heading);
   ASSERT_NE(start, std::string::npos);
-  const std::string loop =
-      readme.substr(start + 6, readme.find("```", start + 6) - (start + 6));
+  const std::string loop = readme.substr(start + 6, readme.find("```", start + 6) - (start + 6));
   const TempDir dir;
   const fs::path work = dir.path() / "work";
   fs::create_directories(work / "pictures");
@@ -439,8 +440,10 @@ TEST(ReadmeMakefileTest, TreatsOneAsSuccessAndTwoAsFailure) {
   fs::create_directories(dir.path() / "BMP_DATA");
   WriteBytes(dir.path() / "Makefile", rule);
   testing::WritePngFile(dir.path() / "unused.png", 1, 1, {Rgba{}}, false);
-  ASSERT_TRUE(WriteBmpFile((dir.path() / "BMP_FILE" / "000.bmp").string(), 4, 3,
-                           [](unsigned, unsigned) { return Bgr{1, 2, 3}; }));
+  ASSERT_TRUE(
+      WriteBmpFile((dir.path() / "BMP_FILE" / "000.bmp").string(), 4, 3, [](unsigned, unsigned) {
+        return Bgr{1, 2, 3};
+      }));
   const std::string make = "PATH='" RGB565PACK_BIN_DIR "':\"$PATH\" make";
   EXPECT_TRUE(Shell(dir.path(), make)) << ReadBytes(dir.path() / "tool.log");
   EXPECT_EQ(fs::file_size(dir.path() / "BMP_DATA" / "TABLE.BIN"), 16u);

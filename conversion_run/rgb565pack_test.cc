@@ -262,6 +262,34 @@ TEST(Rgb565packTest, NoFirstPictureEmptiesBothFiles) {
   }
 }
 
+// What was not converted is named, and why, while the report, the files and
+// the status stay those of the series: 000-002, then a gap, 004.bmp, 005.BMP,
+// a doubled extension and a number past 999.
+TEST(Rgb565packTest, NamesThePicturesItDidNotConvert) {
+  WorkingDirectory dir;
+  for (unsigned n : {0u, 1u, 2u, 4u}) dir.AddPicture(n, 2, 2);
+  for (const char* name : {"005.BMP", "006.bmp.bmp", "1000.bmp", "notes.txt"}) {
+    WriteBytes(dir.work() / "BMP_FILE" / name, "not read");
+  }
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(SplitLines(run.out).size(), 3u);
+  EXPECT_EQ(fs::file_size(dir.Table()), 48u);
+  const std::string case_notes =
+      UnderWindows()  // where 005.BMP is 005.bmp
+          ? "rgb565pack: note: 004.bmp and 005.BMP were not converted: the series ended at "
+            "003.bmp, the first number that could not be opened\n"
+          : "rgb565pack: note: 004.bmp was not converted: the series ended at 003.bmp, the "
+            "first number that could not be opened\n"
+            "rgb565pack: note: 005.BMP was not converted: names are matched exactly: three "
+            "digits and a lower-case .bmp, such as 000.bmp\n";
+  EXPECT_EQ(run.err,
+            Lines(case_notes +
+                  "rgb565pack: note: 006.bmp.bmp was not converted: names must be three digits "
+                  "and .bmp, such as 000.bmp\n"
+                  "rgb565pack: note: 1000.bmp was not converted: the series ends at 999.bmp\n"));
+}
+
 // A picture that is there but that this user may not read ends the series like
 // the others, and says why. Root reads anything, so the program then runs as
 // nobody.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "files/working_folder.h"
-
 namespace rgb565pack {
 namespace {
 
@@ -39,7 +37,8 @@ std::string Line(const std::vector<std::string>& names, const std::string& why) 
 
 }  // namespace
 
-std::vector<std::string> NotesOnUnconverted(std::vector<std::string> names, unsigned end) {
+std::vector<std::string> NotesOnUnconverted(std::vector<std::string> names, unsigned end,
+                                            bool case_matters) {
   std::sort(names.begin(), names.end());
   std::vector<std::string> after_end, other_case, misnamed, too_high;
   for (const std::string& name : names) {
@@ -52,7 +51,7 @@ std::vector<std::string> NotesOnUnconverted(std::vector<std::string> names, unsi
       too_high.push_back(name);
     } else if (stem.size() != 3) {
       misnamed.push_back(name);
-    } else if (lower != name) {
+    } else if (case_matters && lower != name) {
       other_case.push_back(name);
     } else if (std::stoul(stem) > end) {
       after_end.push_back(name);

@@ -41,8 +41,17 @@ TEST(SeriesNotesTest, NamesEachFileThatLooksLikeAPictureAndWasNotConverted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(NotesOnUnconverted(c.names, c.end), c.lines);
+    EXPECT_EQ(NotesOnUnconverted(c.names, c.end, true), c.lines);
   }
+}
+
+// Where the file system does not tell 005.BMP from 005.bmp, it is just a number
+// after the gap.
+TEST(SeriesNotesTest, WithoutCaseAnUpperCaseNameIsANumber) {
+  EXPECT_EQ(NotesOnUnconverted({"000.bmp", "002.bmp", "005.BMP"}, 1, false),
+            std::vector<std::string>{"note: 002.bmp and 005.BMP were not converted: the series "
+                                     "ended at 001.bmp, the first number that could not be "
+                                     "opened"});
 }
 
 }  // namespace

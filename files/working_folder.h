@@ -12,8 +12,10 @@ namespace rgb565pack {
 
 #if defined(_WIN32)
 constexpr char kPathSeparator[] = "\\";
+constexpr bool kNamesMatchCase = false;  // Windows finds 000.BMP as 000.bmp
 #else
 constexpr char kPathSeparator[] = "/";
+constexpr bool kNamesMatchCase = true;
 #endif
 
 constexpr unsigned kLastPictureNumber = 999;
