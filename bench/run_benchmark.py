@@ -5,7 +5,9 @@ bench/make_workload makes, and checks that every converter writes the same bytes
     run_benchmark.py --build BUILD_DIR [--work DIR] [--runs N] [--workloads LIST]
     run_benchmark.py --build BUILD_DIR --smoke
 
-Each workload gets a warm-up round, then N rounds; a round runs every command
+The first peer is the floor, bench/copy_floor: rgb565pack's own reads and
+writes without the conversion; pack/floor is printed first. Each workload gets
+a warm-up round, then N rounds; a round runs every command
 once, one after another, starting one command further on each round, so that
 all of them see the same machine state and follow each other equally often. It
 prints each command's median wall-clock time and peak resident memory, and the
@@ -82,9 +84,12 @@ class Command:
 
 def commands_for(work, pack):
     os.makedirs(os.path.join(work, "PILLOW_DATA"), exist_ok=True)
+    os.makedirs(os.path.join(work, "FLOOR_DATA"), exist_ok=True)
     return [
         Command("rgb565pack", [pack], expect=1),
-        # The I/O floor. "1<>" writes over cat.out without emptying it first, as
+        # The floor: exactly rgb565pack's reads and writes, without the conversion.
+        Command("floor", [os.path.join(os.path.dirname(pack), "copy_floor"), "FLOOR_DATA"]),
+        # The kernel's own copy. "1<>" writes over cat.out without emptying it first, as
         # rgb565pack does with BMPDATA.BIN: freeing and allocating the blocks of a
         # large file again costs more than writing it, on either side.
         Command("cat", ["sh", "-c", "exec cat BMP_FILE/*.bmp 1<> cat.out"]),
@@ -100,6 +105,9 @@ def check_outputs(work, commands):
         command.once(work)
     data = os.path.join(work, "BMP_DATA", "BMPDATA.BIN")
     table = os.path.join(work, "BMP_DATA", "TABLE.BIN")
+    if os.path.getsize(os.path.join(work, "FLOOR_DATA", "BMPDATA.BIN")) != os.path.getsize(data):
+        print("MISMATCH: the floor wrote another length than rgb565pack")
+        return False
     checks = [("ffmpeg", "ffmpeg.out", data),
               ("pillow", "PILLOW_DATA/BMPDATA.BIN", data),
               ("pillow", "PILLOW_DATA/TABLE.BIN", table)]
@@ -119,7 +127,8 @@ def time_workload(name, work, commands, runs):
             if round_number > 0:
                 command.seconds.append(seconds)
     pack = statistics.median(commands[0].seconds)
-    print("\n%s (%d runs each, medians)" % (name, runs))
+    print("\n%s (%d runs each, medians): pack/floor %.3f"
+          % (name, runs, pack / statistics.median(commands[1].seconds)))
     print("  %-11s %9s %9s %10s  %s" % ("command", "seconds", "peak MiB", "pack/peer", "target"))
     for command in commands:
         median = statistics.median(command.seconds)

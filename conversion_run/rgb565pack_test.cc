@@ -555,16 +555,8 @@ TEST(Rgb565packTest, AFullDiskIsReported) {
 TEST(Rgb565packTest, ADiskThatFillsUpMidwayIsReported) {
   WorkingDirectory dir;
   const std::string folder = (dir.work() / "BMP_DATA").string();
-  if (std::system(("mount -t tmpfs -o size=128k tmpfs '" + folder + "' 2>/dev/null").c_str()) !=
-      0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  struct Unmount {
-    std::string folder;
-    ~Unmount() {
-      [[maybe_unused]] const int status = std::system(("umount '" + folder + "'").c_str());
-    }
-  } unmount{folder};
+  const testing::SmallDisk disk(folder, "128k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   std::string expected_out, expected_pixels;
   for (unsigned n = 0; n < 5; ++n) {
     dir.AddPicture(n, 200, 200);  // 80,000 bytes of pixel data each

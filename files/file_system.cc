@@ -90,7 +90,7 @@ Status OpenForReading(const std::string& path, std::FILE** file) {
     close(descriptor);
     return NotRegular(path, status);
   }
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK changes nothing for a regular file, so it stays set.
   std::FILE* opened = fdopen(descriptor, "rb");
   if (opened == nullptr) {
     const int error = errno;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,30 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A small tmpfs mounted on a folder for as long as it lives, so that a test can
+// fill a disk. Mounting needs root and a system that allows it: mounted() says
+// whether it worked.
+class SmallDisk {
+ public:
+  SmallDisk(const std::filesystem::path& folder, const std::string& size) : folder_(folder) {
+    const std::string mount =
+        "mount -t tmpfs -o size=" + size + " tmpfs '" + folder.string() + "' 2>/dev/null";
+    mounted_ = std::system(mount.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (!mounted_) return;
+    [[maybe_unused]] const int status = std::system(("umount '" + folder_.string() + "'").c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

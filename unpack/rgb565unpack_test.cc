@@ -346,15 +346,8 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   ASSERT_EQ(dir.Pack().status, 1);
   fs::create_directory(dir.Previews());
   const std::string folder = dir.Previews().string();
-  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder + "' 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  struct Unmount {
-    std::string folder;
-    ~Unmount() {
-      [[maybe_unused]] const int status = std::system(("umount '" + folder + "'").c_str());
-    }
-  } unmount{folder};
+  const testing::SmallDisk disk(folder, "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.substr(0, 27), "rgb565unpack: cannot write ") << run.err;
