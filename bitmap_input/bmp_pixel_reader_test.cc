@@ -179,7 +179,9 @@ TEST(BmpPixelReaderTest, RowsComeWholeWhateverTheBlockSize) {
   TempDir dir;
   const std::string path = dir / "picture.bmp";
   ASSERT_TRUE(WriteBmpFile(path, 37, 23, Marker, 0xEE));
-  for (const uint32_t block_bytes : {64u, 100u, 111u, 112u, 1000u, 3000u}) {
+  // Rows of 112 bytes from byte 54: a first read of 2600 bytes ends inside the
+  // top row (bytes 2518-2628), which the first row must then not be taken from.
+  for (const uint32_t block_bytes : {64u, 100u, 111u, 112u, 1000u, 2600u, 2628u, 3000u}) {
     SCOPED_TRACE("block of " + std::to_string(block_bytes) + " bytes");
     BmpPixelReader reader(block_bytes);
     ASSERT_TRUE(reader.Open(path).ok());
