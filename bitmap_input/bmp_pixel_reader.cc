@@ -26,13 +26,16 @@ Status BmpPixelReader::Open(const std::string& path) {
   Close();
   path_ = path;
   xsize_ = ysize_ = 0;
-  if (Status opened = open_(path, &file_); !opened.ok()) return opened;
+  uint64_t file_bytes = 0;
+  if (Status opened = open_(path, &file_, &file_bytes); !opened.ok()) return opened;
   Reserve(block_capacity_);
 
   // One read from the start of the file gives the size and, for any picture
-  // that fits the block, every pixel.
+  // that fits the block, every pixel. It asks for no more than the file holds,
+  // so that no second read is made only to find the file's end.
   size_t got = 0;
-  if (Status read = ReadAt(file_, path_, 0, block_.get(), block_capacity_, &got); !read.ok()) {
+  const size_t first_read = file_bytes < block_capacity_ ? file_bytes : block_capacity_;
+  if (Status read = Read(file_, path_, block_.get(), first_read, &got); !read.ok()) {
     Close();
     return read;
   }
@@ -43,13 +46,7 @@ Status BmpPixelReader::Open(const std::string& path) {
   next_row_ = ysize_;
   const uint64_t pixel_array_end = kPixelArrayStart + uint64_t{row_stride_} * ysize_;
 
-  // The header is in the block already. Only a file that fills the block and
-  // promises more needs its length, which the system keeps.
-  uint64_t file_bytes = got;
-  if (got == block_capacity_ && pixel_array_end > got) {
-    FileStamp stamp;
-    file_bytes = StampOf(file_, path_, &stamp).ok() ? stamp.length : pixel_array_end;
-  }
+  if (got < first_read) file_bytes = got;  // it has shrunk since it was opened
   layout_differences_ = DescribeLayoutDifferences(block_.get(), file_bytes);
 
   // What the first read holds of the pixel array past the end of the file

@@ -82,8 +82,8 @@ int Close(void* cookie) {
 }
 
 // Opens picture 000 so that it fails after its first read; the others as usual.
-Status OpenWithFailingReads(const std::string& path, std::FILE** file) {
-  if (Status opened = OpenForReading(path, file); !opened.ok()) return opened;
+Status OpenWithFailingReads(const std::string& path, std::FILE** file, uint64_t* length) {
+  if (Status opened = OpenForReading(path, file, length); !opened.ok()) return opened;
   if (path.find(PictureName(0)) == std::string::npos) return Status::Ok();
   *file = fopencookie(new FailingReads{*file}, "rb", {ReadOrFail, nullptr, Seek, Close});
   return Status::Ok();

@@ -63,8 +63,9 @@ Status NotRegular(const std::string& path, const StatBuffer& status) {
 
 }  // namespace
 
-Status OpenForReading(const std::string& path, std::FILE** file) {
+Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* length) {
   *file = nullptr;
+  *length = 0;
   StatBuffer status;
 #if defined(_WIN32)
   // Windows has no FIFOs in its file system; a folder does not open with fopen.
@@ -101,6 +102,7 @@ Status OpenForReading(const std::string& path, std::FILE** file) {
   // Reads come in large blocks into the callers' own buffers.
   std::setvbuf(opened, nullptr, _IONBF, 0);
   *file = opened;
+  *length = static_cast<uint64_t>(status.st_size);
   return Status::Ok();
 }
 
@@ -133,6 +135,10 @@ Status ReadAt(std::FILE* file, const std::string& path, uint64_t position, uint8
               size_t count, size_t* got) {
   *got = 0;
   if (Status seek = SeekTo(file, path, position); !seek.ok()) return seek;
+  return Read(file, path, bytes, count, got);
+}
+
+Status Read(std::FILE* file, const std::string& path, uint8_t* bytes, size_t count, size_t* got) {
   errno = 0;
   *got = std::fread(bytes, 1, count, file);
   if (std::ferror(file)) {

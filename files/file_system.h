@@ -18,14 +18,15 @@
 
 namespace rgb565pack {
 
-// Opens a regular file for binary reading, and never blocks: a FIFO, a device,
-// a socket or a folder is refused as kNotRegularFile ("PATH is a FIFO, not a
-// regular file") without being read. A missing file is kNotFound; any other
-// refusal (permission, a loop of links) is kIoError.
-Status OpenForReading(const std::string& path, std::FILE** file);
+// Opens a regular file for binary reading, unbuffered, at its start, and gives
+// its length; it never blocks: a FIFO, a device, a socket or a folder is
+// refused as kNotRegularFile ("PATH is a FIFO, not a regular file") without
+// being read. A missing file is kNotFound; any other refusal (permission, a
+// loop of links) is kCannotOpen.
+Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* length);
 
 // The type of OpenForReading, for a caller that lets tests open files their way.
-using FileOpener = Status (*)(const std::string& path, std::FILE** file);
+using FileOpener = Status (*)(const std::string& path, std::FILE** file, uint64_t* length);
 
 // Opens a file for binary writing from its start without emptying it, creating
 // it when missing; `*created` says whether it did.
@@ -34,8 +35,12 @@ Status OpenForWriting(const std::string& path, std::FILE** file, bool* created);
 // Seeks to `position` from the start.
 Status SeekTo(std::FILE* file, const std::string& path, uint64_t position);
 
-// Reads up to `count` bytes at `position` into `bytes`; `*got` is less than
-// `count` only where the file ends. A read the system refuses is kIoError.
+// Reads up to `count` bytes from where the stream stands into `bytes`; `*got`
+// is less than `count` only where the file ends. A read the system refuses is
+// kIoError.
+Status Read(std::FILE* file, const std::string& path, uint8_t* bytes, size_t count, size_t* got);
+
+// The same, at `position`.
 Status ReadAt(std::FILE* file, const std::string& path, uint64_t position, uint8_t* bytes,
               size_t count, size_t* got);
 

@@ -37,7 +37,8 @@ class DataFile {
   }
   Status Open(const std::string& path) {
     path_ = path;
-    if (Status opened = OpenForReading(path, &file_); !opened.ok()) return opened;
+    uint64_t length = 0;
+    if (Status opened = OpenForReading(path, &file_, &length); !opened.ok()) return opened;
     return StampOf(file_, path, &stamp_);
   }
   // kInconsistent when the file is no longer what it was when opened.
