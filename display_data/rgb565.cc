@@ -85,6 +85,47 @@ __attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* bgr, size_t pixe
   ConvertSsse3(bgr + 3 * i, pixel_count - i, out + 2 * i);
 }
 #undef RGB565PACK_SHUFFLES
+
+// AVX-512 with VBMI: 32 pixels (96 bytes) a step, with no lanes to work around.
+// Two byte permutes over the 128 bytes of two registers pick, for each pixel's
+// 16-bit lane, (red << 8 | green) and (blue), the second with its high bytes
+// zeroed by a mask; then the same formula as above. The second load is masked
+// to the 32 bytes that belong to the step, so nothing past the pixels is read.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertAvx512(const uint8_t* bgr,
+                                                                          size_t pixel_count,
+                                                                          uint8_t* out) {
+  alignas(64) uint8_t green_red_index[64], blue_index[64];
+  for (int i = 0; i < 32; ++i) {
+    green_red_index[2 * i] = static_cast<uint8_t>(3 * i + 1);
+    green_red_index[2 * i + 1] = static_cast<uint8_t>(3 * i + 2);
+    blue_index[2 * i] = static_cast<uint8_t>(3 * i);
+    blue_index[2 * i + 1] = 0;  // zeroed by the mask
+  }
+  const __m512i green_red_picks = _mm512_load_si512(green_red_index);
+  const __m512i blue_picks = _mm512_load_si512(blue_index);
+  const __mmask64 low_bytes = 0x5555555555555555ull;
+  const __mmask64 last_32_bytes = 0xFFFFFFFFull;
+  const __m512i red_mask = _mm512_set1_epi16(static_cast<short>(0xF800));
+  const __m512i green_mask = _mm512_set1_epi16(0x00FC);
+  size_t i = 0;
+  for (; i + 32 <= pixel_count; i += 32) {
+    const uint8_t* in = bgr + 3 * i;
+    const __m512i low = _mm512_loadu_si512(in);
+    const __m512i high = _mm512_maskz_loadu_epi8(last_32_bytes, in + 64);
+    const __m512i green_red = _mm512_permutex2var_epi8(low, green_red_picks, high);
+    const __m512i blue = _mm512_maskz_permutex2var_epi8(low_bytes, low, blue_picks, high);
+    const __m512i value = _mm512_or_si512(
+        _mm512_or_si512(_mm512_and_si512(green_red, red_mask),
+                        _mm512_slli_epi16(_mm512_and_si512(green_red, green_mask), 3)),
+        _mm512_srli_epi16(blue, 3));
+    _mm512_storeu_si512(out + 2 * i, value);
+  }
+  ConvertAvx2(bgr + 3 * i, pixel_count - i, out + 2 * i);
+}
+
+bool HasAvx512Vbmi() {
+  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}
 #endif
 
 }  // namespace
@@ -104,12 +145,14 @@ std::vector<Rgb565Converter> SupportedRgb565Converters() {
 #if RGB565PACK_X86_KERNELS
   if (__builtin_cpu_supports("ssse3")) converters.push_back({"ssse3", ConvertSsse3});
   if (__builtin_cpu_supports("avx2")) converters.push_back({"avx2", ConvertAvx2});
+  if (HasAvx512Vbmi()) converters.push_back({"avx512vbmi", ConvertAvx512});
 #endif
   return converters;
 }
 
 Rgb565Converter FastestRgb565Converter() {
 #if RGB565PACK_X86_KERNELS
+  if (HasAvx512Vbmi()) return {"avx512vbmi", ConvertAvx512};
   if (__builtin_cpu_supports("avx2")) return {"avx2", ConvertAvx2};
   if (__builtin_cpu_supports("ssse3")) return {"ssse3", ConvertSsse3};
 #endif

@@ -27,7 +27,8 @@ void WidenRgb565ToBgr(const uint8_t* rgb565, size_t pixel_count, uint8_t* bgr_ou
 // `2 * pixel_count` bytes of RGB565 values, each low byte first. The two
 // buffers must not overlap.
 // Uses the fastest routine that this processor supports (vector kernels on
-// x86-64, a plain loop elsewhere); they all give the same bytes.
+// x86-64: AVX-512 VBMI, AVX2 or SSSE3; a plain loop elsewhere); they all give
+// the same bytes.
 void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
 
 // Every routine this processor can run, by name, so that tests and benchmarks

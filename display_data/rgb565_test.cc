@@ -73,7 +73,10 @@ TEST(Rgb565Test, WideningGivesBackEveryValue) {
 // them: every other test would pass just as well on the plain loop.
 TEST(Rgb565Test, ThisProcessorsFastestKernelIsBuiltAndChosen) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  const char* expected = __builtin_cpu_supports("avx2")    ? "avx2"
+  const bool avx512vbmi =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  const char* expected = avx512vbmi                        ? "avx512vbmi"
+                         : __builtin_cpu_supports("avx2")  ? "avx2"
                          : __builtin_cpu_supports("ssse3") ? "ssse3"
                                                            : "scalar";
   std::vector<std::string> names;
@@ -85,6 +88,9 @@ TEST(Rgb565Test, ThisProcessorsFastestKernelIsBuiltAndChosen) {
   }
   if (__builtin_cpu_supports("avx2")) {
     EXPECT_NE(std::find(names.begin(), names.end(), "avx2"), names.end());
+  }
+  if (avx512vbmi) {
+    EXPECT_NE(std::find(names.begin(), names.end(), "avx512vbmi"), names.end());
   }
   EXPECT_STREQ(FastestRgb565Converter().name, expected);
 #else
