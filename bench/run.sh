@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Reproduces the README's performance figures: builds the release tree, then
-# times rgb565pack against cat, ffmpeg and a Pillow script on the panel, tiny
-# and large workloads, checks peak memory, and runs the row conversion
-# benchmark. Extra arguments go to run_benchmark.py (for instance --runs 15).
+# Reproduces CONTRIBUTING.md's performance figures: builds the release tree,
+# then times rgb565pack against the I/O floor (bench/copy_floor), cat, ffmpeg
+# and a Pillow script on the panel, tiny and large workloads, checks peak
+# memory, and runs the row conversion benchmark. Extra arguments go to run_benchmark.py (for instance --runs 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-missing.sh cmake g++ libgtest-dev ffmpeg python3-pil python3-numpy time \
