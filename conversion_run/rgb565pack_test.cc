@@ -220,45 +220,39 @@ void ExpectSeriesEndLines(const std::string& err, const std::string& path, const
   }
 }
 
-TEST(Rgb565packTest, StopsAtTheFirstGap) {
-  for (const Unopenable& how : kUnopenable) {
-    if (how.posix_only && UnderWindows()) continue;
-    SCOPED_TRACE(std::string("002.bmp is ") + how.what);
-    WorkingDirectory dir;
-    dir.AddPicture(0, 2, 2);
-    dir.AddPicture(1, 3, 1);
-    dir.AddPicture(3, 4, 4);
-    how.make(dir.Picture(2));
-    const RunResult run = dir.Run();
-    EXPECT_EQ(run.status, 1);
-    ExpectSeriesEndLines(run.err, "./BMP_FILE/002.bmp", how,
-                         "003.bmp was not converted: the series ended at 002.bmp, the first "
-                         "number that could not be opened");
-    EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
-    EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
-    EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
-  }
-}
-
-TEST(Rgb565packTest, NoFirstPictureEmptiesBothFiles) {
-  for (const Unopenable& how : kUnopenable) {
-    if (how.posix_only && UnderWindows()) continue;
-    SCOPED_TRACE(std::string("000.bmp is ") + how.what);
-    WorkingDirectory dir;
-    WriteBytes(dir.Table(), "old table");
-    WriteBytes(dir.PixelData(), "old pixels");
-    dir.AddPicture(1, 2, 2);
-    how.make(dir.Picture(0));
-    const RunResult run = dir.Run();
-    EXPECT_EQ(run.status, 1);
-    ExpectSeriesEndLines(run.err, "./BMP_FILE/000.bmp", how,
-                         "001.bmp was not converted: the series ended at 000.bmp, the first "
-                         "number that could not be opened");
-    EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
-    ASSERT_TRUE(fs::exists(dir.Table()));
-    ASSERT_TRUE(fs::exists(dir.PixelData()));
-    EXPECT_EQ(fs::file_size(dir.Table()), 0u);
-    EXPECT_EQ(fs::file_size(dir.PixelData()), 0u);
+// The series ends at 002 (two pictures converted, 003.bmp after it) or at 000
+// ("There is no BMP file!!!", both files emptied, 001.bmp after it), whatever
+// stands at that number.
+TEST(Rgb565packTest, EndsTheSeriesAtTheFirstNumberThatCannotBeOpened) {
+  for (const unsigned end : {2u, 0u}) {
+    for (const Unopenable& how : kUnopenable) {
+      if (how.posix_only && UnderWindows()) continue;
+      const std::string path = "./BMP_FILE/00" + std::to_string(end) + ".bmp";
+      SCOPED_TRACE(path + " is " + how.what);
+      WorkingDirectory dir;
+      WriteBytes(dir.Table(), "old table");
+      WriteBytes(dir.PixelData(), "old pixels");
+      for (unsigned n = 0; n < end; ++n) dir.AddPicture(n, 2 + n, 2 - n);
+      dir.AddPicture(end + 1, 4, 4);
+      how.make(dir.Picture(end));
+      const RunResult run = dir.Run();
+      EXPECT_EQ(run.status, 1);
+      const std::string after = "00" + std::to_string(end + 1) + ".bmp";
+      ExpectSeriesEndLines(run.err, path, how,
+                           after + " was not converted: the series ended at 00" +
+                               std::to_string(end) +
+                               ".bmp, the first number that could not "
+                               "be opened");
+      if (end == 0) {
+        EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
+        EXPECT_EQ(ReadBytes(dir.Table()), "");
+        EXPECT_EQ(ReadBytes(dir.PixelData()), "");
+      } else {
+        EXPECT_EQ(run.out, Lines("000.BMP\txsize 2  ,ysize 2  \n001.BMP\txsize 3  ,ysize 1  \n"));
+        EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0) + ExpectedEntry(1, 3, 1, 8));
+        EXPECT_EQ(fs::file_size(dir.PixelData()), 14u);
+      }
+    }
   }
 }
 

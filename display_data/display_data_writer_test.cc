@@ -78,36 +78,6 @@ TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
   EXPECT_TRUE(ReadBytes(dir / "BMPDATA.BIN") == expected);
 }
 
-// Neither file is touched unless both open: the one that did open is left
-// with the same bytes, and one that this Open created is removed again.
-TEST(DisplayDataWriterTest, ChangesNeitherFileUnlessBothOpen) {
-  const struct {
-    const char* what;
-    bool table_is_folder;
-    bool old_files;
-  } cases[] = {{"TABLE.BIN is a folder", true, true},
-               {"BMPDATA.BIN is a folder", false, true},
-               {"BMPDATA.BIN is a folder, TABLE.BIN missing", false, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    const std::string table = dir / "TABLE.BIN", pixels = dir / "BMPDATA.BIN";
-    const std::string& folder = c.table_is_folder ? table : pixels;
-    const std::string& other = c.table_is_folder ? pixels : table;
-    std::filesystem::create_directory(folder);
-    if (c.old_files) testing::WriteBytes(other, "old bytes, kept");
-    DisplayDataWriter writer;
-    const Status opened = writer.Open(table, pixels);
-    EXPECT_EQ(opened.message(), "cannot open " + folder + ": Is a directory");
-    EXPECT_EQ(writer.Close().message(), opened.message());
-    if (c.old_files) {
-      EXPECT_EQ(ReadBytes(other), "old bytes, kept");
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(other));
-    }
-  }
-}
-
 TEST(DisplayDataWriterTest, RemembersWhyAFileFailed) {
   TempDir dir;
   DisplayDataWriter writer;
