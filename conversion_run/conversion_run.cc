@@ -39,6 +39,26 @@ class FaultReport {
   std::vector<std::string> printed_;
 };
 
+// What BMP_FILE holds that was not converted, and why, for a series that
+// ended at `end`; and where the first picture was looked for when there was
+// none. Only names are read.
+void ReportWhatWasNotConverted(const std::string& folder, unsigned end, std::FILE* err) {
+  std::vector<std::string> names;
+  if (!ListFolder(InFolder(folder, kPictureFolder), &names).ok()) {
+    if (end == 0) {
+      std::fprintf(err, "rgb565pack: there is no %s folder\n",
+                   InFolder(folder, kPictureFolder).c_str());
+    }
+    return;
+  }
+  if (end == 0 && std::find(names.begin(), names.end(), PictureName(0)) == names.end()) {
+    std::fprintf(err, "rgb565pack: there is no %s\n", PicturePath(folder, 0).c_str());
+  }
+  for (const std::string& line : NotesOnUnconverted(names, end)) {
+    std::fprintf(err, "rgb565pack: %s\n", line.c_str());
+  }
+}
+
 }  // namespace
 
 int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
@@ -103,20 +123,7 @@ int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
     offset += 2 * uint64_t{xsize} * ysize;
   }
   picture.Close();
-  // What BMP_FILE holds that was not converted, and why; where the first
-  // picture was looked for when there was none.
-  std::vector<std::string> names;
-  if (ListFolder(InFolder(folder, kPictureFolder), &names).ok()) {
-    if (number == 0 && std::find(names.begin(), names.end(), PictureName(0)) == names.end()) {
-      std::fprintf(err, "rgb565pack: there is no %s\n", PicturePath(folder, 0).c_str());
-    }
-    for (const std::string& line : NotesOnUnconverted(names, number)) {
-      std::fprintf(err, "rgb565pack: %s\n", line.c_str());
-    }
-  } else if (number == 0) {
-    std::fprintf(err, "rgb565pack: there is no %s folder\n",
-                 InFolder(folder, kPictureFolder).c_str());
-  }
+  ReportWhatWasNotConverted(folder, number, err);
   output(writer.Close());
   faults.Add(FlushStream(out, "standard output"));
   return faults.failed() ? kExitFailed : kExitFinished;

@@ -61,11 +61,7 @@ void OutputFile::Flush() {
     errno = 0;
     const size_t done = std::fwrite(buffer_.get(), 1, used_, file_);
     written_ += done;
-    if (done != used_) {
-      Fail(Status::Error(
-          Status::Code::kIoError,
-          "cannot write " + path_ + ": " + (errno != 0 ? std::strerror(errno) : "unknown error")));
-    }
+    if (done != used_) Fail(SystemError("write", path_, errno));
   }
   used_ = 0;
 }
@@ -78,11 +74,7 @@ Status OutputFile::Close() {
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed) {
-    Fail(Status::Error(
-        Status::Code::kIoError,
-        "cannot close " + path_ + ": " + (errno != 0 ? std::strerror(errno) : "unknown error")));
-  }
+  if (!closed) Fail(SystemError("close", path_, errno));
   if (mode_ == Mode::kReplace) {
     if (status_.ok()) Fail(ReplaceFile(written_path_, path_));
     if (!status_.ok()) (void)RemoveFile(written_path_);  // the failure already says why

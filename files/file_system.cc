@@ -24,15 +24,6 @@ static_assert(sizeof(off_t) == 8,
 namespace rgb565pack {
 namespace {
 
-Status Cannot(const char* verb, const std::string& path, int error) {
-  const bool opening = std::strcmp(verb, "open") == 0;
-  const Status::Code code = !opening          ? Status::Code::kIoError
-                            : error == ENOENT ? Status::Code::kNotFound
-                                              : Status::Code::kCannotOpen;
-  return Status::Error(code, std::string("cannot ") + verb + " " + path + ": " +
-                                 (error != 0 ? std::strerror(error) : "unknown error"));
-}
-
 #if defined(_WIN32)
 using StatBuffer = struct _stat64;
 int StatOf(int descriptor, StatBuffer* status) { return _fstat64(descriptor, status); }
@@ -63,6 +54,15 @@ Status NotRegular(const std::string& path, const StatBuffer& status) {
 
 }  // namespace
 
+Status SystemError(const char* verb, const std::string& path, int error) {
+  const bool opening = std::strcmp(verb, "open") == 0;
+  const Status::Code code = !opening          ? Status::Code::kIoError
+                            : error == ENOENT ? Status::Code::kNotFound
+                                              : Status::Code::kCannotOpen;
+  return Status::Error(code, std::string("cannot ") + verb + " " + path + ": " +
+                                 (error != 0 ? std::strerror(error) : "unknown error"));
+}
+
 Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* length) {
   *file = nullptr;
   *length = 0;
@@ -72,7 +72,7 @@ Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* lengt
   if (StatOf(path, &status) == 0 && !IsRegular(status)) return NotRegular(path, status);
   errno = 0;
   std::FILE* opened = std::fopen(path.c_str(), "rb");
-  if (opened == nullptr) return Cannot("open", path, errno);
+  if (opened == nullptr) return SystemError("open", path, errno);
   if (StatOf(_fileno(opened), &status) != 0 || !IsRegular(status)) {
     std::fclose(opened);
     return Status::Error(Status::Code::kNotRegularFile, path + " is not a regular file");
@@ -81,11 +81,11 @@ Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* lengt
   // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for ever.
   // It is looked at through the descriptor, so nothing can be swapped in between.
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (descriptor < 0) return Cannot("open", path, errno);
+  if (descriptor < 0) return SystemError("open", path, errno);
   if (StatOf(descriptor, &status) != 0) {
     const int error = errno;
     close(descriptor);
-    return Cannot("open", path, error);
+    return SystemError("open", path, error);
   }
   if (!IsRegular(status)) {
     close(descriptor);
@@ -96,7 +96,7 @@ Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* lengt
   if (opened == nullptr) {
     const int error = errno;
     close(descriptor);
-    return Cannot("open", path, error);
+    return SystemError("open", path, error);
   }
 #endif
   // Reads come in large blocks into the callers' own buffers.
@@ -116,7 +116,7 @@ Status OpenForWriting(const std::string& path, std::FILE** file, bool* created) 
     *file = std::fopen(path.c_str(), "wb");
     *created = *file != nullptr;
   }
-  if (*file == nullptr) return Cannot("open", path, errno);
+  if (*file == nullptr) return SystemError("open", path, errno);
   std::setvbuf(*file, nullptr, _IONBF, 0);  // writes come from the caller's buffer
   return Status::Ok();
 }
@@ -128,7 +128,7 @@ Status SeekTo(std::FILE* file, const std::string& path, uint64_t position) {
 #else
   const bool done = fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
 #endif
-  return done ? Status::Ok() : Cannot("read", path, errno);
+  return done ? Status::Ok() : SystemError("read", path, errno);
 }
 
 Status ReadAt(std::FILE* file, const std::string& path, uint64_t position, uint8_t* bytes,
@@ -144,7 +144,7 @@ Status Read(std::FILE* file, const std::string& path, uint8_t* bytes, size_t cou
   if (std::ferror(file)) {
     const int error = errno;
     std::clearerr(file);
-    return Cannot("read", path, error);
+    return SystemError("read", path, error);
   }
   return Status::Ok();
 }
@@ -152,10 +152,10 @@ Status Read(std::FILE* file, const std::string& path, uint8_t* bytes, size_t cou
 Status StampOf(std::FILE* file, const std::string& path, FileStamp* stamp) {
   StatBuffer status;
 #if defined(_WIN32)
-  if (StatOf(_fileno(file), &status) != 0) return Cannot("read", path, errno);
+  if (StatOf(_fileno(file), &status) != 0) return SystemError("read", path, errno);
   stamp->changed = status.st_mtime;
 #else
-  if (StatOf(fileno(file), &status) != 0) return Cannot("read", path, errno);
+  if (StatOf(fileno(file), &status) != 0) return SystemError("read", path, errno);
 #if defined(__linux__)
   stamp->changed = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
 #else
@@ -171,16 +171,16 @@ Status CutTo(std::FILE* file, const std::string& path, uint64_t length) {
   errno = 0;
 #if defined(_WIN32)
   const int descriptor = _fileno(file);
-  if (StatOf(descriptor, &status) != 0) return Cannot("write", path, errno);
+  if (StatOf(descriptor, &status) != 0) return SystemError("write", path, errno);
   if (!IsRegular(status) || static_cast<uint64_t>(status.st_size) == length) return Status::Ok();
   const int error = _chsize_s(descriptor, static_cast<__int64>(length));
 #else
   const int descriptor = fileno(file);
-  if (StatOf(descriptor, &status) != 0) return Cannot("write", path, errno);
+  if (StatOf(descriptor, &status) != 0) return SystemError("write", path, errno);
   if (!IsRegular(status) || static_cast<uint64_t>(status.st_size) == length) return Status::Ok();
   const int error = ftruncate(descriptor, static_cast<off_t>(length)) == 0 ? 0 : errno;
 #endif
-  return error == 0 ? Status::Ok() : Cannot("write", path, error);
+  return error == 0 ? Status::Ok() : SystemError("write", path, error);
 }
 
 Status MakeFolder(const std::string& path) {
@@ -198,7 +198,7 @@ Status MakeFolder(const std::string& path) {
     return Status::Error(Status::Code::kNotRegularFile,
                          "cannot create " + path + ": it exists and is not a folder");
   }
-  return Cannot("create", path, error);
+  return SystemError("create", path, error);
 }
 
 Status ReplaceFile(const std::string& from, const std::string& to) {
@@ -208,7 +208,8 @@ Status ReplaceFile(const std::string& from, const std::string& to) {
                        "cannot write " + to + ": Windows error " + std::to_string(GetLastError()));
 #else
   errno = 0;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? Status::Ok() : Cannot("write", to, errno);
+  return std::rename(from.c_str(), to.c_str()) == 0 ? Status::Ok()
+                                                    : SystemError("write", to, errno);
 #endif
 }
 
@@ -218,14 +219,14 @@ Status ListFolder(const std::string& path, std::vector<std::string>* names) {
 #if defined(_WIN32)
   struct _finddata64i32_t entry;
   const intptr_t search = _findfirst64i32((path + "\\*").c_str(), &entry);
-  if (search == -1) return Cannot("read", path, errno);
+  if (search == -1) return SystemError("read", path, errno);
   do {
     names->push_back(entry.name);
   } while (_findnext64i32(search, &entry) == 0);
   _findclose(search);
 #else
   DIR* folder = opendir(path.c_str());
-  if (folder == nullptr) return Cannot("read", path, errno);
+  if (folder == nullptr) return SystemError("read", path, errno);
   while (const dirent* entry = readdir(folder)) names->push_back(entry->d_name);
   closedir(folder);
 #endif
@@ -238,13 +239,13 @@ Status ListFolder(const std::string& path, std::vector<std::string>* names) {
 Status RemoveFile(const std::string& path) {
   errno = 0;
   if (std::remove(path.c_str()) == 0 || errno == ENOENT) return Status::Ok();
-  return Cannot("remove", path, errno);
+  return SystemError("remove", path, errno);
 }
 
 Status FlushStream(std::FILE* stream, const char* name) {
   errno = 0;
   if (std::fflush(stream) == 0 && !std::ferror(stream)) return Status::Ok();
-  return Cannot("write", name, errno);
+  return SystemError("write", name, errno);
 }
 
 }  // namespace rgb565pack

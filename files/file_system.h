@@ -18,6 +18,11 @@
 
 namespace rgb565pack {
 
+// The status of a call on `path` that the system refused with `error` (an errno
+// value): "cannot VERB PATH: REASON". kNotFound or kCannotOpen for "open",
+// kIoError for every other verb.
+Status SystemError(const char* verb, const std::string& path, int error);
+
 // Opens a regular file for binary reading, unbuffered, at its start, and gives
 // its length; it never blocks: a FIFO, a device, a socket or a folder is
 // refused as kNotRegularFile ("PATH is a FIFO, not a regular file") without
