@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,10 +47,20 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// A new, empty scratch folder of this run's own: create_directory says whether
+// it made the folder, so two runs at once never share one.
+std::filesystem::path NewScratchFolder() {
+  std::random_device random;
+  for (;;) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("rgb565pack_reader_test_" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+}
+
 // TABLE.BIN and BMPDATA.BIN of the example, packed in a scratch folder.
 std::pair<Bytes, Bytes> PackExample() {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("rgb565pack_reader_test_" + std::to_string(std::rand()));
+  const auto folder = NewScratchFolder();
   std::filesystem::create_directories(folder / rgb565pack::kPictureFolder);
   std::filesystem::create_directories(folder / rgb565pack::kDataFolder);
   if (!rgb565pack::WriteExamplePictures((folder / rgb565pack::kPictureFolder).string())) {
