@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bitmap_input/bmp_pixel_reader.h"
-#include "display_data/display_data_writer.h"
-#include "display_data/output_file.h"
+#include "display_data/table_entry.h"
+#include "files/output_file.h"
 #include "files/working_folder.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   }
   const std::string output = std::string(".") + kPathSeparator + argv[1] + kPathSeparator;
   OutputFile table(4 * 1024), pixel_data(256 * 1024);
-  bool ok = table.Open(output + kTableName).ok() && pixel_data.Open(output + kPixelDataName).ok() &&
+  bool ok = table.Open(output + kTableName, OutputFile::Mode::kWriteOver).ok() &&
+            pixel_data.Open(output + kPixelDataName, OutputFile::Mode::kWriteOver).ok() &&
             table.EmptyNow().ok();
   BmpPixelReader picture(512 * 1024);
   for (unsigned number = 0; ok && number <= kLastPictureNumber; ++number) {

@@ -9,8 +9,8 @@ namespace rgb565pack {
 static_assert(BmpPixelReader::kDefaultBlockBytes >= RowStride(0xFFFF),
               "the block holds the widest row, so that its size never changes");
 
-BmpPixelReader::BmpPixelReader(uint32_t block_bytes, FileOpener open)
-    : open_(open), block_capacity_(block_bytes < 64 ? 64 : block_bytes) {}
+BmpPixelReader::BmpPixelReader(uint32_t block_bytes, FileSystem& files)
+    : files_(files), block_capacity_(block_bytes < 64 ? 64 : block_bytes) {}
 
 BmpPixelReader::~BmpPixelReader() { Close(); }
 
@@ -24,10 +24,10 @@ void BmpPixelReader::Reserve(uint64_t bytes) {
 
 Status BmpPixelReader::Open(const std::string& path) {
   Close();
-  path_ = path;
   xsize_ = ysize_ = 0;
-  uint64_t file_bytes = 0;
-  if (Status opened = open_(path, &file_, &file_bytes); !opened.ok()) return opened;
+  FileFacts facts;
+  if (Status opened = files_.OpenForReading(path, &file_, &facts); !opened.ok()) return opened;
+  uint64_t file_bytes = facts.length;
   Reserve(block_capacity_);
 
   // One read from the start of the file gives the size and, for any picture
@@ -35,7 +35,7 @@ Status BmpPixelReader::Open(const std::string& path) {
   // so that no second read is made only to find the file's end.
   size_t got = 0;
   const size_t first_read = file_bytes < block_capacity_ ? file_bytes : block_capacity_;
-  if (Status read = Read(file_, path_, block_.get(), first_read, &got); !read.ok()) {
+  if (Status read = files_.ReadAt(file_, 0, block_.get(), first_read, &got); !read.ok()) {
     Close();
     return read;
   }
@@ -85,7 +85,7 @@ Status BmpPixelReader::NextRow(const uint8_t** row) {
 
 Status BmpPixelReader::ReadBlock(uint64_t position, uint64_t length) {
   size_t got = 0;
-  Status read = ReadAt(file_, path_, position, block_.get(), static_cast<size_t>(length), &got);
+  Status read = files_.ReadAt(file_, position, block_.get(), static_cast<size_t>(length), &got);
   // Past the end of the file, and where it could not be read, bytes are zero.
   std::memset(block_.get() + got, 0, static_cast<size_t>(length - got));
   block_position_ = position;
@@ -93,9 +93,6 @@ Status BmpPixelReader::ReadBlock(uint64_t position, uint64_t length) {
   return read;
 }
 
-void BmpPixelReader::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
+void BmpPixelReader::Close() { file_ = File(); }
 
 }  // namespace rgb565pack

@@ -11,14 +11,13 @@
 // xsize * ysize pixels, black where data is missing.
 //
 // Errors are returned, never hidden: Open refuses what is not a regular file
-// without reading it (a FIFO or a device: see OpenForReading), and a read that
+// without reading it (a FIFO or a device: see FileSystem::OpenForReading), and a read that
 // the system refuses is returned by the call that made it. Its rows still come
 // out, as zeros, so that a caller can keep its own output whole.
 #ifndef RGB565PACK_BITMAP_INPUT_BMP_PIXEL_READER_H_
 #define RGB565PACK_BITMAP_INPUT_BMP_PIXEL_READER_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,16 +32,17 @@ class BmpPixelReader {
 
   // `block_bytes` (at least 64) is what one read takes; tests make it small to
   // put block edges inside rows. A row wider than the block gets a block of its
-  // own width. `open` opens the picture files; tests give one that fails.
+  // own width. `files` opens and reads the pictures; tests give one that fails.
   explicit BmpPixelReader(uint32_t block_bytes = kDefaultBlockBytes,
-                          FileOpener open = OpenForReading);
+                          FileSystem& files = RealFileSystem());
   ~BmpPixelReader();
   BmpPixelReader(const BmpPixelReader&) = delete;
   BmpPixelReader& operator=(const BmpPixelReader&) = delete;
 
   // Opens the picture for binary reading and reads its size. On failure,
-  // nothing is held open; the code says why (see files/status.h): kNotFound,
-  // kNotRegularFile, kCannotOpen, or kIoError when the first read failed.
+  // nothing is held open, and the status says why (see file_system.h):
+  // NotFound, NotRegularFile, CannotOpen, or IoError, which is also the first
+  // read's failure.
   // Opening never creates a file.
   Status Open(const std::string& path);
 
@@ -64,9 +64,8 @@ class BmpPixelReader {
   Status ReadBlock(uint64_t position, uint64_t length);
   void Reserve(uint64_t bytes);
 
-  FileOpener open_;
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  FileSystem& files_;
+  File file_;
   uint16_t xsize_ = 0;
   uint16_t ysize_ = 0;
   uint32_t row_stride_ = 0;

@@ -197,22 +197,22 @@ TEST(BmpPixelReaderTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0644), 0);
   const struct {
     std::string path;
-    Status::Code code;
+    bool (Status::*is)() const;
     std::string message;
   } cases[] = {
-      {dir / "missing.bmp", Status::Code::kNotFound,
+      {dir / "missing.bmp", &Status::IsNotFound,
        "cannot open " + dir / "missing.bmp" + ": No such file or directory"},
-      {dir / "folder.bmp", Status::Code::kNotRegularFile,
+      {dir / "folder.bmp", &Status::IsNotRegularFile,
        dir / "folder.bmp" + " is a folder, not a regular file"},
-      {dir / "fifo.bmp", Status::Code::kNotRegularFile,
+      {dir / "fifo.bmp", &Status::IsNotRegularFile,
        dir / "fifo.bmp" + " is a FIFO, not a regular file"},
-      {"/dev/zero", Status::Code::kNotRegularFile,
+      {"/dev/zero", &Status::IsNotRegularFile,
        "/dev/zero is a character device, not a regular file"},
   };
   BmpPixelReader reader;
   for (const auto& c : cases) {
     const Status opened = reader.Open(c.path);
-    EXPECT_EQ(opened.code(), c.code) << c.path;
+    EXPECT_TRUE((opened.*c.is)()) << c.path;
     EXPECT_EQ(opened.message(), c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.bmp"));

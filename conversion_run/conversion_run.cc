@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,124 +11,216 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
+#include "files/printable_name.h"
 #include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
 
-// Prints each failure once on the error stream, and remembers that the run failed.
-class FaultReport {
+// The lines on the error stream, and whether the run has failed.
+class Messages {
  public:
-  explicit FaultReport(std::FILE* err) : err_(err) {}
+  explicit Messages(std::FILE* err) : err_(err) {}
 
-  void Add(const Status& status) {
+  void Fault(const Status& status) {
     if (status.ok()) return;
     failed_ = true;
-    for (const std::string& message : printed_) {
-      if (message == status.message()) return;  // a file's failure sticks to it
-    }
-    Print(status);
-    printed_.push_back(status.message());
+    Say(status.message());
   }
-  void Print(const Status& status) const {
-    std::fprintf(err_, "rgb565pack: %s\n", status.message().c_str());
-  }
+  void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   bool failed() const { return failed_; }
 
  private:
   std::FILE* err_;
   bool failed_ = false;
-  std::vector<std::string> printed_;
 };
 
 // What BMP_FILE holds that was not converted, and why, for a series that
 // ended at `end`; and where the first picture was looked for when there was
 // none. Only names are read.
-void ReportWhatWasNotConverted(const std::string& folder, unsigned end, std::FILE* err) {
+void ReportWhatWasNotConverted(FileSystem& files, const std::string& folder, unsigned end,
+                               Messages& messages) {
   std::vector<std::string> names;
-  if (!ListFolder(InFolder(folder, kPictureFolder), &names).ok()) {
-    if (end == 0) {
-      std::fprintf(err, "rgb565pack: there is no %s folder\n",
-                   InFolder(folder, kPictureFolder).c_str());
+  const std::string picture_folder = InFolder(folder, kPictureFolder);
+  if (Status listed = files.ListFolder(picture_folder, &names); !listed.ok()) {
+    if (listed.IsIoError()) {
+      messages.Fault(listed);
+    } else {
+      messages.Say(listed.message());
     }
     return;
   }
   if (end == 0 && std::find(names.begin(), names.end(), PictureName(0)) == names.end()) {
-    std::fprintf(err, "rgb565pack: there is no %s\n", PicturePath(folder, 0).c_str());
+    messages.Say("there is no " + PrintableName(PicturePath(folder, 0)));
   }
-  for (const std::string& line : NotesOnUnconverted(names, end)) {
-    std::fprintf(err, "rgb565pack: %s\n", line.c_str());
-  }
+  for (const std::string& line : NotesOnUnconverted(names, end)) messages.Say(line);
 }
+
+// Whether BMP_FILE is a folder; when it is not, says so, with the advice.
+bool HasPictureFolder(FileSystem& files, const std::string& folder, std::FILE* out,
+                      Messages& messages) {
+  const std::string picture_folder = InFolder(folder, kPictureFolder);
+  FileFacts facts;
+  if (Status looked = files.Look(picture_folder, &facts); !looked.ok()) {
+    messages.Fault(looked);
+    return false;
+  }
+  if (facts.kind == FileFacts::Kind::kFolder) return true;
+  std::fprintf(out, "There is no BMP file!!!\n");
+  const std::string what = facts.kind == FileFacts::Kind::kMissing
+                               ? "there is no " + PrintableName(picture_folder) + " folder"
+                               : PrintableName(picture_folder) + " is " + facts.kind_name +
+                                     ", not a folder";
+  messages.Fault(Status::NotFound(what + ": run rgb565pack in the folder that holds " +
+                                  kPictureFolder + " and " + kDataFolder + "; nothing was changed"));
+  return false;
+}
+
+class ConversionRun {
+ public:
+  ConversionRun(const std::string& folder, std::FILE* out, std::FILE* err, FileSystem& files,
+                const InterruptFlag* interrupt)
+      : folder_(folder), out_(out), files_(files), interrupt_(interrupt), messages_(err),
+        writer_(files), picture_(BmpPixelReader::kDefaultBlockBytes, files) {}
+
+  int Run() {
+    if (!HasPictureFolder(files_, folder_, out_, messages_)) return kExitFailed;
+    OpenOutputs();
+    unsigned number = 0;
+    while (number <= kLastPictureNumber && ConvertPicture(number)) ++number;
+    picture_.Close();
+    if (!interrupted()) ReportWhatWasNotConverted(files_, folder_, number, messages_);
+    if (interrupted()) {
+      messages_.Fault(Status::Interrupted("interrupted by " + std::string(InterruptName(interrupt_->signal()))));
+    }
+    if (outputs_open_ && !messages_.failed()) {
+      messages_.Fault(writer_.Commit());
+    }
+    if (outputs_open_ && messages_.failed()) {
+      writer_.Abandon();
+      SayPairKept();
+    }
+    // The report is the tool's output too: a failure to write it is a fault,
+    // but the pair is right, so it stays replaced.
+    messages_.Fault(FlushStream(out_, "standard output"));
+    return messages_.failed() ? kExitFailed : kExitFinished;
+  }
+
+  void OutOfMemory() {
+    writer_.Abandon();
+    messages_.Fault(Status::IoError("out of memory"));
+    if (outputs_open_) SayPairKept();
+  }
+
+ private:
+  bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
+
+  void OpenOutputs() {
+    Status opened = writer_.Open(TablePath(folder_), PixelDataPath(folder_), files_.Now());
+    FileFacts data_folder;
+    if (opened.IsNotFound() && files_.Look(InFolder(folder_, kDataFolder), &data_folder).ok() &&
+        data_folder.kind == FileFacts::Kind::kMissing) {
+      opened = opened.WithMessage(opened.message() + "; create the folder first: mkdir " +
+                                  kDataFolder);
+    }
+    messages_.Fault(opened);
+    outputs_open_ = opened.ok();
+  }
+
+  void SayPairKept() const {
+    messages_.Say(PrintableName(TablePath(folder_)) + " and " + kPixelDataName +
+                  " were left as they were");
+  }
+
+  // Once an output has failed, its later failures are that one again.
+  void Output(const Status& status) {
+    if (outputs_open_ && !output_failed_ && !status.ok()) {
+      output_failed_ = true;
+      messages_.Fault(status);
+    }
+  }
+
+  // Converts picture `number`; false when the series has ended there.
+  bool ConvertPicture(unsigned number) {
+    if (interrupted()) return false;
+    const std::string path = PicturePath(folder_, number);
+    if (const Status status = picture_.Open(path); !status.ok()) {
+      if (status.IsIoError()) {  // the machine failed, not the picture
+        messages_.Fault(status);
+        return false;
+      }
+      if (number == 0) std::fprintf(out_, "There is no BMP file!!!\n");
+      // A missing number is the normal end of the series; anything else is said.
+      if (!status.IsNotFound()) messages_.Say(status.message());
+      return false;
+    }
+    if (offset_ > UINT32_MAX) {
+      messages_.Fault(Status::TooLarge(
+          "cannot place " + PrintableName(path) + ": its pixels would start at byte " +
+          std::to_string(offset_) +
+          " of BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold"));
+      return false;
+    }
+    const uint16_t xsize = picture_.xsize();
+    const uint16_t ysize = picture_.ysize();
+    std::fprintf(out_, "%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize},
+                 unsigned{ysize});
+    if (!picture_.layout_differences().empty()) {
+      messages_.Say("warning: " + PrintableName(path) + " has " + picture_.layout_differences() +
+                    "; " + kLayoutAdvice);
+    }
+    const TableEntry entry = {static_cast<uint16_t>(number), xsize, ysize,
+                              static_cast<uint32_t>(offset_)};
+    Output(writer_.AppendTableEntry(entry));
+    Status read;
+    // Once BMPDATA.BIN has failed there is nothing to put the pixels into.
+    for (unsigned row = 0; row < ysize && !output_failed_; ++row) {
+      if (interrupted()) return false;
+      const uint8_t* pixels = nullptr;
+      Status row_read = picture_.NextRow(&pixels);
+      if (read.ok()) read = row_read;  // the first failure names the picture
+      Output(writer_.AppendPixels(pixels, xsize));
+    }
+    messages_.Fault(read);
+    const uint64_t end = offset_ + PixelDataBytes(entry);
+    if (offset_ <= kMost32BitBytes && end > kMost32BitBytes) {
+      messages_.Say("warning: BMPDATA.BIN ends past byte " + std::to_string(kMost32BitBytes) +
+                    " (4 GiB - 1) from " + PrintableName(path) +
+                    " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair");
+    }
+    offset_ = end;
+    return true;
+  }
+
+  const std::string folder_;
+  std::FILE* out_;
+  FileSystem& files_;
+  const InterruptFlag* interrupt_;
+  Messages messages_;
+  DisplayDataWriter writer_;
+  BmpPixelReader picture_;
+  bool outputs_open_ = false;
+  bool output_failed_ = false;
+  uint64_t offset_ = 0;  // bytes of BMPDATA.BIN so far: the next picture's offset
+};
 
 }  // namespace
 
-int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
-                  FileOpener open_picture) {
-  FaultReport faults(err);
-  DisplayDataWriter writer;
-  Status opened = writer.Open(TablePath(folder), PixelDataPath(folder));
-  if (opened.code() == Status::Code::kNotFound) {  // only a missing folder stops a file's creation
-    opened = Status::Error(opened.code(),
-                           opened.message() + "; create the folder first: mkdir " + kDataFolder);
+int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err, FileSystem& files,
+                  const InterruptFlag* interrupt) {
+  std::unique_ptr<ConversionRun> run;
+  try {
+    run = std::make_unique<ConversionRun>(folder, out, err, files, interrupt);
+    return run->Run();
+  } catch (const std::bad_alloc&) {
+    // The old pair stays: the run's new files are removed here.
+    if (run) {
+      run->OutOfMemory();
+    } else {
+      std::fprintf(err, "rgb565pack: out of memory\n");
+    }
+    return kExitFailed;
   }
-  faults.Add(opened);
-  // Once the output files could not be opened, every later failure of theirs
-  // is that one again.
-  const auto output = [&](const Status& status) {
-    if (opened.ok()) faults.Add(status);
-  };
-
-  BmpPixelReader picture(BmpPixelReader::kDefaultBlockBytes, open_picture);
-  uint64_t offset = 0;  // bytes of BMPDATA.BIN so far: the next picture's offset
-  unsigned number = 0;
-  for (; number <= kLastPictureNumber; ++number) {
-    const std::string path = PicturePath(folder, number);
-    if (const Status status = picture.Open(path); !status.ok()) {
-      if (number == 0) std::fprintf(out, "There is no BMP file!!!\n");
-      // A missing number is the normal end of the series; anything else is said.
-      if (status.code() == Status::Code::kIoError) {
-        faults.Add(status);
-      } else if (status.code() != Status::Code::kNotFound) {
-        faults.Print(status);
-      }
-      break;
-    }
-    if (offset > UINT32_MAX) {
-      faults.Add(Status::Error(Status::Code::kInconsistent,
-                               "cannot place " + path + ": its pixels would start at byte " +
-                                   std::to_string(offset) +
-                                   " of BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit "
-                                   "offset can hold"));
-      break;
-    }
-    const uint16_t xsize = picture.xsize();
-    const uint16_t ysize = picture.ysize();
-    std::fprintf(out, "%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize},
-                 unsigned{ysize});
-    if (!picture.layout_differences().empty()) {
-      std::fprintf(err, "rgb565pack: warning: %s has %s; %s\n", path.c_str(),
-                   picture.layout_differences().c_str(), kLayoutAdvice);
-    }
-    output(writer.AppendTableEntry(
-        {static_cast<uint16_t>(number), xsize, ysize, static_cast<uint32_t>(offset)}));
-    Status written = opened, read;
-    // Once BMPDATA.BIN has failed there is nothing to put the pixels into.
-    for (unsigned row = 0; row < ysize && written.ok(); ++row) {
-      const uint8_t* pixels = nullptr;
-      Status row_read = picture.NextRow(&pixels);
-      if (read.ok()) read = row_read;  // the first failure names the picture
-      written = writer.AppendPixels(pixels, xsize);
-    }
-    faults.Add(read);
-    output(written);
-    offset += 2 * uint64_t{xsize} * ysize;
-  }
-  picture.Close();
-  ReportWhatWasNotConverted(folder, number, err);
-  output(writer.Close());
-  faults.Add(FlushStream(out, "standard output"));
-  return faults.failed() ? kExitFailed : kExitFinished;
 }
 
 }  // namespace rgb565pack

@@ -1,26 +1,34 @@
 // The conversion run in process, with the faults that a test must make happen:
-// a picture whose reads fail after it was opened, and a report that cannot be
-// written. The end-to-end tests of the built program are in rgb565pack_test.cc.
+// the machine's failures (too many open files, a disk error, a full disk, a
+// rename refused, no memory), an interrupt, and a report that cannot be
+// written. Each leaves the last good pair as it was. The end-to-end tests of
+// the built program are in rgb565pack_test.cc.
 #include "conversion_run/conversion_run.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "bitmap_input/bmp_file_writer.h"
+#include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
-#include "display_data/rgb565.h"
+#include "files/output_file.h"
 #include "files/working_folder.h"
+#include "testing/faulty_file_system.h"
 #include "testing/test_files.h"
+#include "unpack/unpack_run.h"
 
 namespace rgb565pack {
 namespace {
 
+using testing::FaultyFileSystem;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBytes;
+using Call = FaultyFileSystem::Call;
 namespace fs = std::filesystem;
 
 Bgr Grey(unsigned, unsigned y) { return {static_cast<uint8_t>(y), static_cast<uint8_t>(y), 200}; }
@@ -31,113 +39,209 @@ struct InProcessRun {
     fs::create_directories(dir.path() / kPictureFolder);
     fs::create_directories(dir.path() / kDataFolder);
   }
+  std::string folder() const { return dir.path().string(); }
   void AddPicture(unsigned number, uint16_t xsize, uint16_t ysize) const {
-    ASSERT_TRUE(WriteBmpFile(PicturePath(dir.path().string(), number), xsize, ysize, Grey));
+    ASSERT_TRUE(WriteBmpFile(PicturePath(folder(), number), xsize, ysize, Grey));
   }
-  int Convert(FileOpener open = OpenForReading, std::FILE* report = nullptr) {
+  int Convert(FileSystem& files = RealFileSystem(), std::FILE* report = nullptr,
+              const InterruptFlag* interrupt = nullptr) {
     std::FILE* out = report != nullptr ? report : std::fopen((dir / "out").c_str(), "w+");
     std::FILE* err = std::fopen((dir / "err").c_str(), "w+");
-    const int status = RunConversion(dir.path().string(), out, err, open);
+    const int status = RunConversion(folder(), out, err, files, interrupt);
     std::fclose(out);
     std::fclose(err);
     this->out = ReadBytes(dir / "out");
     this->err = ReadBytes(dir / "err");
     return status;
   }
+  std::string Table() const { return ReadBytes(TablePath(folder())); }
+  std::string PixelData() const { return ReadBytes(PixelDataPath(folder())); }
+  // What BMP_DATA holds besides the pair: new files left behind.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path() / kDataFolder)) {
+      const std::string name = entry.path().filename().string();
+      if (name != kTableName && name != kPixelDataName) names.push_back(name);
+    }
+    return names;
+  }
   TempDir dir;
   std::string out, err;
 };
 
-#if defined(__GLIBC__)
-// A picture file whose first 512 KiB read well, the reader's first block, and
-// whose every read after them fails, as on a disk going bad.
-struct FailingReads {
-  std::FILE* real;
-  size_t bytes_left = BmpPixelReader::kDefaultBlockBytes;
-};
-
-ssize_t ReadOrFail(void* cookie, char* buffer, size_t size) {
-  auto* file = static_cast<FailingReads*>(cookie);
-  if (file->bytes_left == 0) {
-    errno = EIO;
-    return -1;
-  }
-  const size_t got = std::fread(buffer, 1, std::min(size, file->bytes_left), file->real);
-  file->bytes_left -= got;
-  return static_cast<ssize_t>(got);
-}
-
-int Seek(void* cookie, off64_t* position, int whence) {
-  auto* file = static_cast<FailingReads*>(cookie);
-  if (fseeko(file->real, *position, whence) != 0) return -1;
-  *position = ftello(file->real);
-  return 0;
-}
-
-int Close(void* cookie) {
-  auto* file = static_cast<FailingReads*>(cookie);
-  const int closed = std::fclose(file->real);
-  delete file;
-  return closed;
-}
-
-// Opens picture 000 so that it fails after its first read; the others as usual.
-Status OpenWithFailingReads(const std::string& path, std::FILE** file, uint64_t* length) {
-  if (Status opened = OpenForReading(path, file, length); !opened.ok()) return opened;
-  if (path.find(PictureName(0)) == std::string::npos) return Status::Ok();
-  *file = fopencookie(new FailingReads{*file}, "rb", {ReadOrFail, nullptr, Seek, Close});
-  return Status::Ok();
-}
-#endif
-
-// 600 x 600 takes more than one read: the first gives the header, the next
-// ones fail. Its rows still all go out, as zeros where unread, so the table
-// and the pixel data stay a pair; the series goes on, the picture is named
-// once, and the run fails.
-TEST(ConversionRunTest, AReadThatFailsMidwayIsAFailure) {
-#if !defined(__GLIBC__)
-  GTEST_SKIP() << "needs fopencookie";
-#else
+// Every fault of the machine ends the run with status 2, names what failed,
+// and leaves the pair of the last good run byte for byte, with no new file
+// left beside it. The pictures: 000 of 600 x 600 (more than one read), 001 of
+// 2 x 2, 002 of 3 x 1.
+TEST(ConversionRunTest, AFaultLeavesTheLastGoodPair) {
+  const struct {
+    const char* what;
+    FaultyFileSystem::Fault fault;
+    std::string message;  // the fault's line on standard error, after "rgb565pack: "
+  } cases[] = {
+      {"too many open files at 001", {Call::kOpenForReading, "001.bmp", EMFILE},
+       "cannot open {pictures}/001.bmp: Too many open files"},
+      {"too many files open in the system at 002", {Call::kOpenForReading, "002.bmp", ENFILE},
+       "cannot open {pictures}/002.bmp: Too many open files in system"},
+      {"a name too long", {Call::kOpenForReading, "000.bmp", ENAMETOOLONG},
+       "cannot open {pictures}/000.bmp: File name too long"},
+      {"a disk error midway through 000", {Call::kReadAt, "000.bmp", EIO, 1},
+       "cannot read {pictures}/000.bmp: Input/output error"},
+      {"a full disk", {Call::kWrite, kPixelDataName, ENOSPC},
+       "cannot write {data}/BMPDATA.BIN: No space left on device"},
+      {"a close that fails", {Call::kClose, kTableName, EIO},
+       "cannot write {data}/TABLE.BIN: Input/output error"},
+      {"the first rename refused", {Call::kRename, kPixelDataName, EACCES},
+       "cannot replace {data}/BMPDATA.BIN: Permission denied"},
+      {"a listing of BMP_FILE that fails", {Call::kListFolder, kPictureFolder, EIO},
+       "cannot list {pictures}: Input/output error"},
+      {"a new file refused", {Call::kCreateNew, ".BMPDATA.BIN.", EACCES},
+       "cannot open {data}/BMPDATA.BIN: Permission denied"},
+      {"no memory", {Call::kWrite, kPixelDataName, 0, 0, true}, "out of memory"},
+  };
   InProcessRun run;
   run.AddPicture(0, 600, 600);
   run.AddPicture(1, 2, 2);
-  EXPECT_EQ(run.Convert(OpenWithFailingReads), kExitFailed);
-  EXPECT_EQ(run.out, "000.BMP\txsize 600,ysize 600\n001.BMP\txsize 2  ,ysize 2  \n");
-  EXPECT_EQ(run.err, "rgb565pack: cannot read " + PicturePath(run.dir.path().string(), 0) +
-                         ": Input/output error\n");
-  const std::string pixels = ReadBytes(run.dir.path() / kDataFolder / kPixelDataName);
-  ASSERT_EQ(pixels.size(), 2u * 600 * 600 + 2 * 4);
-  // The rows are read top down, so every block after the first one failed.
-  EXPECT_TRUE(pixels.substr(0, 2 * 600 * 600) == std::string(2 * 600 * 600, '\0'));
-  const uint16_t next = Rgb565(1, 1, 200);  // picture 001's bottom row, y = 1
-  EXPECT_EQ(pixels.substr(pixels.size() - 2),
-            std::string({static_cast<char>(next & 0xFF), static_cast<char>(next >> 8)}));
-  EXPECT_EQ(ReadBytes(run.dir.path() / kDataFolder / kTableName).size(), 32u);
-#endif
+  run.AddPicture(2, 3, 1);
+  ASSERT_EQ(run.Convert(), kExitFinished);
+  const std::string table = run.Table(), pixel_data = run.PixelData();
+  const std::string pictures = InFolder(run.folder(), kPictureFolder);
+  const std::string data = InFolder(run.folder(), kDataFolder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFileSystem files;
+    files.Add(c.fault);
+    EXPECT_EQ(run.Convert(files), kExitFailed);
+    std::string expected = c.message;
+    for (const auto& [name, path] : {std::pair{"{pictures}", pictures}, {"{data}", data}}) {
+      if (const size_t at = expected.find(name); at != std::string::npos) {
+        expected.replace(at, std::string(name).size(), path);
+      }
+    }
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "rgb565pack: " + expected);
+    if (c.fault.call != Call::kCreateNew) {
+      EXPECT_NE(run.err.find(" were left as they were\n"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(run.Table() == table && run.PixelData() == pixel_data);
+    EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+  }
 }
 
-// The report is the tool's output too: a full disk under it fails the run.
+// Interrupted midway, while BMPDATA.BIN's new file is being written: the same.
+TEST(ConversionRunTest, AnInterruptLeavesTheLastGoodPair) {
+  InProcessRun run;
+  run.AddPicture(0, 600, 600);
+  run.AddPicture(1, 2, 2);
+  ASSERT_EQ(run.Convert(), kExitFinished);
+  const std::string table = run.Table(), pixel_data = run.PixelData();
+  InterruptFlag interrupt;
+  FaultyFileSystem files;
+  files.Add({Call::kWrite, kPixelDataName, 0, 0, false, [&] { interrupt.Raise(SIGINT); }});
+  EXPECT_EQ(run.Convert(files, nullptr, &interrupt), kExitFailed);
+  EXPECT_EQ(run.out, "000.BMP\txsize 600,ysize 600\n");
+  EXPECT_EQ(run.err, "rgb565pack: interrupted by " + std::string(InterruptName(SIGINT)) +
+                         "\nrgb565pack: " + TablePath(run.folder()) +
+                         " and BMPDATA.BIN were left as they were\n");
+  EXPECT_TRUE(run.Table() == table && run.PixelData() == pixel_data);
+  EXPECT_TRUE(run.Leftovers().empty());
+}
+
+// A rename refused between the two leaves the new BMPDATA.BIN under the old
+// TABLE.BIN. Where the sizes differ, rgb565unpack --check sees it.
+TEST(ConversionRunTest, AFailureBetweenTheRenamesIsSeen) {
+  InProcessRun run;
+  run.AddPicture(0, 4, 4);
+  ASSERT_EQ(run.Convert(), kExitFinished);
+  run.AddPicture(1, 2, 2);
+  FaultyFileSystem files;
+  files.Add({Call::kRename, kTableName, EIO});
+  EXPECT_EQ(run.Convert(files), kExitFailed);
+  EXPECT_EQ(run.Table().size(), 16u);
+  EXPECT_EQ(run.PixelData().size(), 2u * (16 + 4));
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunUnpack(run.folder(), true, out, err), kUnpackInconsistent);
+  std::fclose(out);
+  std::fclose(err);
+}
+
+// The report is the tool's output too: a full disk under it fails the run, but
+// the pair is right, so it is replaced.
 TEST(ConversionRunTest, AReportThatCannotBeWrittenIsAFailure) {
   InProcessRun run;
   run.AddPicture(0, 3, 3);
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(run.Convert(OpenForReading, full), kExitFailed);
+  EXPECT_EQ(run.Convert(RealFileSystem(), full), kExitFailed);
   EXPECT_EQ(run.err, "rgb565pack: cannot write standard output: No space left on device\n");
-  EXPECT_EQ(ReadBytes(run.dir.path() / kDataFolder / kPixelDataName).size(), 18u);
+  EXPECT_EQ(run.PixelData().size(), 18u);
 }
 
-// Nothing is touched when TABLE.BIN cannot be opened, in process as end to end.
-TEST(ConversionRunTest, ATableThatCannotBeOpenedLeavesThePixelDataAlone) {
+// Outputs that are not regular files, or not two files, are refused before
+// anything is written; the series is still walked and reported.
+TEST(ConversionRunTest, OutputsThatAreNotTwoRegularFilesAreRefused) {
   InProcessRun run;
   run.AddPicture(0, 3, 3);
-  fs::create_directory(run.dir.path() / kDataFolder / kTableName);
-  testing::WriteBytes(run.dir.path() / kDataFolder / kPixelDataName, "old");
+  const fs::path table = TablePath(run.folder()), pixel_data = PixelDataPath(run.folder());
+  WriteBytes(pixel_data, "old");
+  fs::create_directory(table);
   EXPECT_EQ(run.Convert(), kExitFailed);
   EXPECT_EQ(run.out, "000.BMP\txsize 3  ,ysize 3  \n");
-  EXPECT_EQ(run.err,
-            "rgb565pack: cannot open " + TablePath(run.dir.path().string()) + ": Is a directory\n");
-  EXPECT_EQ(ReadBytes(run.dir.path() / kDataFolder / kPixelDataName), "old");
+  EXPECT_EQ(run.err, "rgb565pack: " + table.string() + " is a folder, not a regular file\n");
+  EXPECT_EQ(ReadBytes(pixel_data), "old");
+
+  fs::remove(table);
+  fs::create_symlink(kPixelDataName, table);
+  EXPECT_EQ(run.Convert(), kExitFailed);
+  EXPECT_EQ(run.err, "rgb565pack: " + table.string() + " and " + pixel_data.string() +
+                         " are the same file: each must be a file of its own\n");
+  EXPECT_EQ(ReadBytes(pixel_data), "old");
+  EXPECT_TRUE(run.Leftovers().empty());
+}
+
+// Pictures that claim 65535 x 32767 and 65535 x 3 (54-byte files; the
+// missing pixels read as 0) take BMPDATA.BIN past 4 GiB - 1: the pair is
+// written as the format allows, with a warning that 32-bit readers cannot
+// read it. A third picture would start past what the 32-bit offset holds: the
+// run stops before it, and the pair stays as it was.
+TEST(ConversionRunTest, PastFourGibibytes) {
+  InProcessRun run;
+  for (const auto& [number, ysize] : {std::pair{0u, 32767}, {1u, 3}}) {
+    const auto header = EncodeBmpHeader(65535, static_cast<uint16_t>(ysize));
+    WriteBytes(PicturePath(run.folder(), number), std::string(header.begin(), header.end()));
+  }
+  FaultyFileSystem files;
+  files.DiscardWritesTo(kPixelDataName);  // the test's disk need not hold 4 GiB
+  EXPECT_EQ(run.Convert(files), kExitFinished);
+  const std::string warning = "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from " +
+                              PicturePath(run.folder(), 1) +
+                              " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n";
+  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+  EXPECT_EQ(run.Table().size(), 32u);
+
+  run.AddPicture(2, 2, 2);
+  EXPECT_EQ(run.Convert(files), kExitFailed);
+  EXPECT_NE(run.err.find("rgb565pack: cannot place " + PicturePath(run.folder(), 2) +
+                         ": its pixels would start at byte 4295163900 of BMPDATA.BIN, past the "
+                         "4 GiB that TABLE.BIN's 32-bit offset can hold\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.Table().size(), 32u);
+}
+
+// Run where there is no BMP_FILE folder: the pair there stays, whatever it is,
+// and the one advice is where to run.
+TEST(ConversionRunTest, NoPictureFolderChangesNothing) {
+  InProcessRun run;
+  fs::remove(run.dir.path() / kPictureFolder);
+  WriteBytes(TablePath(run.folder()), "old table");
+  EXPECT_EQ(run.Convert(), kExitFailed);
+  EXPECT_EQ(run.out, "There is no BMP file!!!\n");
+  EXPECT_EQ(run.err, "rgb565pack: there is no " + InFolder(run.folder(), kPictureFolder) +
+                         " folder: run rgb565pack in the folder that holds BMP_FILE and "
+                         "BMP_DATA; nothing was changed\n");
+  EXPECT_EQ(run.Table(), "old table");
+  EXPECT_FALSE(fs::exists(PixelDataPath(run.folder())));
 }
 
 }  // namespace

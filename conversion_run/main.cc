@@ -7,6 +7,8 @@
 
 #include "conversion_run/conversion_run.h"
 #include "files/file_system.h"
+#include "files/interruption.h"
+#include "files/standard_streams.h"
 #include "files/working_folder.h"
 
 namespace {
@@ -22,7 +24,9 @@ constexpr char kUsage[] =
     "printed; warnings and faults go to standard error.\n"
     "\n"
     "Exit status: 1 the run finished (the normal status, also for a complete run);\n"
-    "2 a file could not be read or written, or the report could not be printed.\n"
+    "2 a fault: no BMP_FILE folder, a file that could not be read or written, a\n"
+    "machine error, no memory, an interrupt, or a report that could not be printed.\n"
+    "BMP_DATA is changed only by a run without a fault other than the report.\n"
     "\n"
     "Manual: man rgb565pack. README: /usr/share/doc/rgb565pack/README.md, or\n"
     "README.md beside rgb565pack.exe.\n";
@@ -40,6 +44,7 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace rgb565pack;
+  PrepareStandardStreams();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return Print(kUsage);
     if (std::strcmp(argv[i], "--version") == 0) return Print("rgb565pack " RGB565PACK_VERSION "\n");
@@ -48,5 +53,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rgb565pack: note: arguments are ignored: it always converts %s into %s\n",
                  InFolder(".", kPictureFolder).c_str(), InFolder(".", kDataFolder).c_str());
   }
-  return RunConversion(".", stdout, stderr);
+  InterruptFlag interrupt;
+  int status;
+  {
+    CatchInterrupts catching(&interrupt);
+    status = RunConversion(".", stdout, stderr, RealFileSystem(), &interrupt);
+  }
+  if (interrupt.raised()) EndAsInterrupted(interrupt.signal());
+  return status;
 }

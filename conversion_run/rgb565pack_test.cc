@@ -476,39 +476,58 @@ TEST(Rgb565packTest, WithoutTheDataFolderReportsTheSameAndFails) {
   }
 }
 
-// When either output file cannot be opened, neither changes: the other keeps
-// its bytes and its length, and is not created when it was missing. The
-// series is still walked and reported.
-TEST(Rgb565packTest, AnOutputFileThatCannotBeOpenedChangesNeither) {
+// An output that is not a regular file, or two names for one file, is refused
+// before anything is written; nothing hangs on a FIFO, and neither file
+// changes. The series is still walked and reported.
+TEST(Rgb565packTest, OutputsThatAreNotTwoRegularFilesChangeNothing) {
   const struct {
     const char* what;
-    bool table_fails;
-    bool other_exists;
-  } cases[] = {{"TABLE.BIN is a folder", true, true},
-               {"BMPDATA.BIN is a folder", false, true},
-               {"BMPDATA.BIN is a folder and TABLE.BIN missing", false, false}};
+    bool table_is_it;
+    const char* kind;  // folder, fifo, or a link's target
+    std::string message;
+  } cases[] = {
+      {"TABLE.BIN is a folder", true, "folder", " is a folder, not a regular file"},
+      {"BMPDATA.BIN is a folder", false, "folder", " is a folder, not a regular file"},
+      {"BMPDATA.BIN is a FIFO", false, "fifo", " is a FIFO, not a regular file"},
+      {"TABLE.BIN is a FIFO", true, "fifo", " is a FIFO, not a regular file"},
+      {"BMPDATA.BIN leads to a device", false, "/dev/full",
+       "/dev/full is a character device, not a regular file"},
+      {"TABLE.BIN is a link to BMPDATA.BIN", true, "BMPDATA.BIN",
+       "./BMP_DATA/TABLE.BIN and ./BMP_DATA/BMPDATA.BIN are the same file: each must be a file "
+       "of its own"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string kind = c.kind;
+    if (UnderWindows() && kind != "folder") continue;  // FIFOs and links are POSIX things
     WorkingDirectory dir;
     dir.AddPicture(0, 4, 4);
-    const fs::path failing = c.table_fails ? dir.Table() : dir.PixelData();
-    const fs::path other = c.table_fails ? dir.PixelData() : dir.Table();
-    fs::create_directory(failing);
+    const fs::path odd = c.table_is_it ? dir.Table() : dir.PixelData();
+    const fs::path other = c.table_is_it ? dir.PixelData() : dir.Table();
     const std::string old_bytes = "the old run's bytes, which must stay";
-    if (c.other_exists) WriteBytes(other, old_bytes);
+    WriteBytes(other, old_bytes);
+    if (kind == "folder") {
+      fs::create_directory(odd);
+    } else if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+    } else {
+      fs::create_symlink(kind, odd);
+    }
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
-    const std::vector<std::string> lines = SplitLines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    ExpectFailure(lines[0], "open",
-                  c.table_fails ? "./BMP_DATA/TABLE.BIN" : "./BMP_DATA/BMPDATA.BIN",
-                  "Is a directory");
-    if (c.other_exists) {
-      EXPECT_EQ(ReadBytes(other), old_bytes);
-    } else {
-      EXPECT_FALSE(fs::exists(other));
+    const std::string named = c.message[0] == ' '
+                                  ? ProgramPath(c.table_is_it ? "./BMP_DATA/TABLE.BIN"
+                                                              : "./BMP_DATA/BMPDATA.BIN") +
+                                        c.message
+                                  : c.message;
+    EXPECT_EQ(run.err, Lines("rgb565pack: " + named + "\n"));
+    EXPECT_EQ(ReadBytes(other), old_bytes);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
+      ++entries;
     }
+    EXPECT_EQ(entries, 2u);
   }
 }
 
@@ -523,78 +542,33 @@ TEST(Rgb565packTest, AFullStandardOutputIsAFailure) {
   EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(4, 4, Pattern));
 }
 
-// A full disk under BMPDATA.BIN: the walk and its report go on, the table is
-// complete, and the failure is named once.
-TEST(Rgb565packTest, AFullDiskIsReported) {
-  WorkingDirectory dir;
-  dir.AddPicture(0, 100, 100);
-  dir.AddPicture(1, 600, 600);
-  dir.AddPicture(2, 5, 5);
-  fs::create_symlink("/dev/full", dir.PixelData());
-  const RunResult run = dir.Run();
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, Lines("000.BMP\txsize 100,ysize 100\n"
-                           "001.BMP\txsize 600,ysize 600\n"
-                           "002.BMP\txsize 5  ,ysize 5  \n"));
-  const std::vector<std::string> lines = SplitLines(run.err);
-  ASSERT_EQ(lines.size(), 1u) << run.err;
-  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
-  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 100, 100, 0) +
-                                        ExpectedEntry(1, 600, 600, 20000) +
-                                        ExpectedEntry(2, 5, 5, 740000));
-}
-
-// The disk fills up after some pictures: a small tmpfs holds BMP_DATA. Mounting
-// needs root and a system that allows it; elsewhere the test is skipped.
-TEST(Rgb565packTest, ADiskThatFillsUpMidwayIsReported) {
+// The disk fills up after some pictures: a small tmpfs holds BMP_DATA. The
+// last good pair stays, and no new file is left beside it. Mounting needs root
+// and a system that allows it; elsewhere the test is skipped.
+TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
   WorkingDirectory dir;
   const std::string folder = (dir.work() / "BMP_DATA").string();
   const testing::SmallDisk disk(folder, "128k");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-  std::string expected_out, expected_pixels;
+  dir.AddPicture(0, 20, 20);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+  std::string expected_out;
   for (unsigned n = 0; n < 5; ++n) {
     dir.AddPicture(n, 200, 200);  // 80,000 bytes of pixel data each
     char line[64];
     std::snprintf(line, sizeof line, "%03u.BMP\txsize 200,ysize 200\n", n);
     expected_out += line;
-    expected_pixels += ExpectedPixelData(200, 200, Pattern);
   }
   const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, Lines(expected_out));
-  // BMPDATA.BIN fills the disk while pictures are written; TABLE.BIN, written
-  // from its buffer when it closes, finds no room left either.
   const std::vector<std::string> lines = SplitLines(run.err);
   ASSERT_EQ(lines.size(), 2u) << run.err;
   ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
-  ExpectFailure(lines[1], "write", "./BMP_DATA/TABLE.BIN", "No space left on device");
-  const std::string pixels = ReadBytes(dir.PixelData());
-  EXPECT_LT(pixels.size(), expected_pixels.size());
-  EXPECT_TRUE(pixels == expected_pixels.substr(0, pixels.size()))
-      << "what was written is not the start of the data";
-}
-
-// A 54-byte picture that claims 65535 x 65535 pushes the next offset past what
-// the table's 32 bits hold: the run stops before that picture.
-TEST(Rgb565packTest, StopsBeforeAnOffsetPastFourGibibytes) {
-  WorkingDirectory dir;
-  const auto header = EncodeBmpHeader(65535, 65535);
-  WriteBytes(dir.Picture(0), std::string(header.begin(), header.end()));
-  dir.AddPicture(1, 2, 2);
-  fs::create_symlink("/dev/null", dir.PixelData());
-  const RunResult run = dir.Run();
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, Lines("000.BMP\txsize 65535,ysize 65535\n"));
-  // The claim is warned about too: the file holds none of its pixels.
-  EXPECT_EQ(
-      run.err,
-      Lines("rgb565pack: warning: " + ProgramPath("./BMP_FILE/000.bmp") +
-            " has only 54 of the 12884705334 bytes that its size needs (the missing "
-            "pixels come out black); " +
-            kLayoutAdvice + "\n" + "rgb565pack: cannot place " + ProgramPath("./BMP_FILE/001.bmp") +
-            ": its pixels would start at byte 8589672450 of BMPDATA.BIN, past the 4 GiB "
-            "that TABLE.BIN's 32-bit offset can hold\n"));
-  EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 65535, 65535, 0));
+  EXPECT_EQ(lines[1], "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were");
+  EXPECT_EQ(ReadBytes(dir.Table()), table);
+  EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
 }
 
 }  // namespace

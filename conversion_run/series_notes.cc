@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/printable_name.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -25,7 +27,7 @@ std::string Few(const std::vector<std::string>& names) {
   const size_t named = std::min(names.size(), kNamedPerLine);
   for (size_t i = 0; i < named; ++i) {
     if (i > 0) text += i + 1 == named && names.size() == named ? " and " : ", ";
-    text += names[i];
+    text += PrintableName(names[i]);
   }
   if (names.size() > named) text += " and " + std::to_string(names.size() - named) + " more";
   return text;

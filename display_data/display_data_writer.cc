@@ -1,47 +1,46 @@
 #include "display_data/display_data_writer.h"
 
 #include "display_data/rgb565.h"
-#include "files/little_endian.h"
+#include "files/printable_name.h"
+#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
 
-constexpr size_t kTableBufferBytes = 4 * 1024;
+// The whole table of 1000 entries fits, so it is written once, at the end.
+constexpr size_t kTableBufferBytes = (kLastPictureNumber + 1) * kTableEntryBytes;
 constexpr size_t kPixelDataBufferBytes = 256 * 1024;
+
+// Whether the pair is put on the disk before it replaces the old one. It is
+// not: see CONTRIBUTING.md (Flushing the pair) for what that costs and what a
+// power cut can leave either way.
+constexpr bool kSyncBeforeReplacing = false;
 
 }  // namespace
 
-std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) {
-  std::array<uint8_t, kTableEntryBytes> bytes{};  // the reserved bytes stay zero
-  PutLittleEndian(&bytes[0], entry.number, 2);
-  PutLittleEndian(&bytes[2], entry.xsize, 2);
-  PutLittleEndian(&bytes[4], entry.ysize, 2);
-  PutLittleEndian(&bytes[6], entry.offset, 4);
-  return bytes;
-}
+DisplayDataWriter::DisplayDataWriter(FileSystem& files)
+    : table_file_(kTableBufferBytes, files), pixel_data_file_(kPixelDataBufferBytes, files) {}
 
-DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {
-  DecodedTableEntry entry;
-  entry.fields.number = static_cast<uint16_t>(GetLittleEndian(&bytes[0], 2));
-  entry.fields.xsize = static_cast<uint16_t>(GetLittleEndian(&bytes[2], 2));
-  entry.fields.ysize = static_cast<uint16_t>(GetLittleEndian(&bytes[4], 2));
-  entry.fields.offset = GetLittleEndian(&bytes[6], 4);
-  for (size_t i = 0; i < kTableReservedBytes; ++i) entry.reserved[i] = bytes[10 + i];
-  return entry;
-}
-
-DisplayDataWriter::DisplayDataWriter()
-    : table_file_(kTableBufferBytes), pixel_data_file_(kPixelDataBufferBytes) {}
-
-Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path) {
-  if (Status table = table_file_.Open(table_path); !table.ok()) return table;
-  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path); !pixel_data.ok()) {
-    table_file_.Abandon();
+Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
+                               int64_t stale_before) {
+  Abandon();
+  if (Status table = table_file_.Open(table_path, OutputFile::Mode::kReplaceLinkTarget, stale_before); !table.ok()) {
+    return table;
+  }
+  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
+      !pixel_data.ok()) {
+    Abandon();
     return pixel_data;
   }
-  // BMPDATA.BIN is large and usually rewritten with much the same length, so
-  // it is only cut when it closes.
-  return table_file_.EmptyNow();
+  const std::string& table = table_file_.target();
+  const std::string& pixel_data = pixel_data_file_.target();
+  if (table == pixel_data ||
+      table_file_.target_facts().SameFileAs(pixel_data_file_.target_facts())) {
+    Abandon();
+    return Status::CannotOpen(PrintableName(table_path) + " and " + PrintableName(pixel_data_path) +
+                              " are the same file: each must be a file of its own");
+  }
+  return Status::Ok();
 }
 
 Status DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {
@@ -65,10 +64,19 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
   return pixel_data_file_.status();
 }
 
-Status DisplayDataWriter::Close() {
-  Status table = table_file_.Close();
-  Status pixel_data = pixel_data_file_.Close();
-  return table.ok() ? pixel_data : table;
+Status DisplayDataWriter::Commit() {
+  Status status = table_file_.Finish(kSyncBeforeReplacing);
+  if (status.ok()) status = pixel_data_file_.Finish(kSyncBeforeReplacing);
+  // The table last: it is what says which pictures the data holds.
+  if (status.ok()) status = pixel_data_file_.Publish();
+  if (status.ok()) status = table_file_.Publish();
+  Abandon();
+  return status;
+}
+
+void DisplayDataWriter::Abandon() {
+  table_file_.Abandon();
+  pixel_data_file_.Abandon();
 }
 
 }  // namespace rgb565pack

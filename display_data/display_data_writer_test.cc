@@ -23,14 +23,14 @@ std::string Bytes(std::initializer_list<int> values) {
 TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
   const std::vector<uint8_t> white(3 * 256, 0xFF);
   EXPECT_TRUE(writer.AppendTableEntry({0, 16, 16, 0}).ok());
   EXPECT_TRUE(writer.AppendPixels(white.data(), 256).ok());
   EXPECT_TRUE(writer.AppendTableEntry({1, 10, 3, 512}).ok());
   const uint8_t red[3] = {0, 0, 255};
   for (int i = 0; i < 30; ++i) EXPECT_TRUE(writer.AppendPixels(red, 1).ok());
-  EXPECT_TRUE(writer.Close().ok());
+  EXPECT_TRUE(writer.Commit().ok());
 
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
             Bytes({0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0,
@@ -44,11 +44,11 @@ TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
 TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
   EXPECT_TRUE(writer.AppendTableEntry({0x0A, 0x0D, 0x0A0D, 0x0D0A0D0A}).ok());
   const uint8_t pixel[3] = {80, 160, 8};  // RGB565 0x0D0A: bytes 0A 0D
   EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());
-  EXPECT_TRUE(writer.Close().ok());
+  EXPECT_TRUE(writer.Commit().ok());
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"),
             Bytes({0x0A, 0x00, 0x0D, 0x00, 0x0D, 0x0A, 0x0A, 0x0D, 0x0A, 0x0D, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), Bytes({0x0A, 0x0D}));
@@ -58,7 +58,7 @@ TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
 TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
   std::vector<uint8_t> bgr;
   std::string expected;
   for (unsigned i = 0; i < 700'000; ++i) {
@@ -74,21 +74,37 @@ TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
     EXPECT_TRUE(writer.AppendPixels(bgr.data() + 3 * done, count).ok());
     done += count;
   }
-  EXPECT_TRUE(writer.Close().ok());
+  EXPECT_TRUE(writer.Commit().ok());
   EXPECT_TRUE(ReadBytes(dir / "BMPDATA.BIN") == expected);
 }
 
-TEST(DisplayDataWriterTest, RemembersWhyAFileFailed) {
+// Nothing is written through a device, and nothing is created when it is refused.
+TEST(DisplayDataWriterTest, RefusesADeviceBeforeCreatingAnything) {
   TempDir dir;
   DisplayDataWriter writer;
-  ASSERT_TRUE(writer.Open(dir / "TABLE.BIN", "/dev/full").ok());  // it fails on writing
+  const Status opened = writer.Open(dir / "TABLE.BIN", "/dev/full", 0);
+  EXPECT_TRUE(opened.IsNotRegularFile());
+  EXPECT_EQ(opened.message(), "/dev/full is a character device, not a regular file");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Until Commit, the old pair stands; Abandon leaves it so.
+TEST(DisplayDataWriterTest, TheOldPairStandsUntilCommit) {
+  TempDir dir;
+  testing::WriteBytes(dir / "TABLE.BIN", "old table");
+  testing::WriteBytes(dir / "BMPDATA.BIN", "old data");
   const uint8_t pixel[3] = {1, 2, 3};
-  EXPECT_TRUE(writer.AppendTableEntry({0, 1, 1, 0}).ok());
-  EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());  // still in the buffer
-  const Status closed = writer.Close();
-  EXPECT_EQ(closed.code(), Status::Code::kIoError);
-  EXPECT_EQ(closed.message(), "cannot write /dev/full: No space left on device");
-  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN").size(), 16u);
+  {
+    DisplayDataWriter writer;
+    ASSERT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
+    EXPECT_TRUE(writer.AppendTableEntry({0, 1, 1, 0}).ok());
+    EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());
+  }  // gone without Commit
+  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"), "old table");
+  EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), "old data");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2u);
 }
 
 }  // namespace

@@ -1,10 +1,21 @@
-// The file system calls that both programs make, the same on every platform:
-// opening, reading at 64-bit positions, measuring, cutting, renaming and making
-// folders. Every call returns a Status whose message names the path and gives
-// the system's reason ("cannot open ./BMP_DATA/TABLE.BIN: Is a directory").
+// FileSystem: every call that the programs make on files and folders, behind one
+// small interface, so that tests can put a fake in its place and make any call
+// fail as a real machine would (too many open files, a disk error, a full disk,
+// a rename refused, no memory). RealFileSystem() is the machine's own, the same
+// on every platform.
 //
-// Pictures and BMPDATA.BIN can pass 2 GiB, so positions are 64 bits everywhere:
-// a plain fseek takes a long, which is 32 bits on Windows and on 32-bit hosts.
+// Every call returns a Status whose message names the path, quoted where it
+// must be (printable_name.h), and gives the system's reason ("cannot open
+// ./BMP_DATA/TABLE.BIN: Is a directory"). Opening sorts the system's refusals:
+// - NotFound: nothing by that name (or a part of the path is not a folder);
+// - CannotOpen: it is there but refuses for reasons of its own: permission, a
+//   loop of links;
+// - NotRegularFile: a folder, FIFO, device or socket where a file was wanted;
+// - IoError: the machine failed, not the file: too many open files, no memory,
+//   a disk error, a name too long. Every failure after opening is IoError.
+//
+// Positions are 64 bits everywhere: pictures and BMPDATA.BIN can pass 2 GiB,
+// and a long is 32 bits on Windows and on 32-bit hosts.
 #ifndef RGB565PACK_FILES_FILE_SYSTEM_H_
 #define RGB565PACK_FILES_FILE_SYSTEM_H_
 
@@ -12,66 +23,114 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/status.h"
 
 namespace rgb565pack {
 
-// The status of a call on `path` that the system refused with `error` (an errno
-// value): "cannot VERB PATH: REASON". kNotFound or kCannotOpen for "open",
-// kIoError for every other verb.
-Status SystemError(const char* verb, const std::string& path, int error);
+// An open file: its descriptor, and the path that messages name. It closes
+// itself, without a word, when it goes while still open; a writer that must
+// know whether the close worked calls FileSystem::Close first.
+class File {
+ public:
+  File() = default;
+  File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 
-// Opens a regular file for binary reading, unbuffered, at its start, and gives
-// its length; it never blocks: a FIFO, a device, a socket or a folder is
-// refused as kNotRegularFile ("PATH is a FIFO, not a regular file") without
-// being read. A missing file is kNotFound; any other refusal (permission, a
-// loop of links) is kCannotOpen.
-Status OpenForReading(const std::string& path, std::FILE** file, uint64_t* length);
+  bool is_open() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+  const std::string& path() const { return path_; }
+  // Hands the descriptor over: the File is closed without closing it.
+  int Release();
 
-// The type of OpenForReading, for a caller that lets tests open files their way.
-using FileOpener = Status (*)(const std::string& path, std::FILE** file, uint64_t* length);
-
-// Opens a file for binary writing from its start without emptying it, creating
-// it when missing; `*created` says whether it did.
-Status OpenForWriting(const std::string& path, std::FILE** file, bool* created);
-
-// Seeks to `position` from the start.
-Status SeekTo(std::FILE* file, const std::string& path, uint64_t position);
-
-// Reads up to `count` bytes from where the stream stands into `bytes`; `*got`
-// is less than `count` only where the file ends. A read the system refuses is
-// kIoError.
-Status Read(std::FILE* file, const std::string& path, uint8_t* bytes, size_t count, size_t* got);
-
-// The same, at `position`.
-Status ReadAt(std::FILE* file, const std::string& path, uint64_t position, uint8_t* bytes,
-              size_t count, size_t* got);
-
-// A file's length and last change, to tell whether it changed between two looks.
-struct FileStamp {
-  uint64_t length = 0;
-  int64_t changed = 0;  // the modification time, as finely as the system keeps it
-  bool operator==(const FileStamp&) const = default;
+ private:
+  int descriptor_ = -1;
+  std::string path_;
 };
-Status StampOf(std::FILE* file, const std::string& path, FileStamp* stamp);
 
-// Cuts a regular file to `length` bytes; other files (devices) are left alone.
-Status CutTo(std::FILE* file, const std::string& path, uint64_t length);
+// What the system says about a file or a name.
+struct FileFacts {
+  enum class Kind { kMissing, kRegular, kFolder, kLink, kOther };
+  Kind kind = Kind::kMissing;
+  const char* kind_name = "missing";  // "a FIFO", "a folder", ... for messages
+  uint64_t length = 0;
+  int64_t changed = 0;       // the modification time, as finely as the system keeps it
+  unsigned permissions = 0;  // the permission bits (0 where the system has none)
+  uint64_t device = 0;       // with `inode`, which file it is; both 0 where unknown
+  uint64_t inode = 0;
+  bool SameFileAs(const FileFacts& other) const {
+    return inode != 0 && device == other.device && inode == other.inode;
+  }
+};
 
-// Makes the folder unless it is there already; its parent must exist.
-Status MakeFolder(const std::string& path);
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-// Renames `from` to `to`, replacing whatever `to` was (a link is replaced, not
-// followed).
-Status ReplaceFile(const std::string& from, const std::string& to);
+  // Opens a regular file for binary reading, and gives its facts. It never
+  // blocks: a FIFO, device, socket or folder is refused as NotRegularFile
+  // without being read.
+  virtual Status OpenForReading(const std::string& path, File* file, FileFacts* facts) = 0;
+  // Reads up to `count` bytes at `position`; `*got` is less than `count` only
+  // where the file ends.
+  virtual Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                        size_t* got) = 0;
+  // The facts of an open file, to tell whether it changed between two looks.
+  virtual Status FactsOf(const File& file, FileFacts* facts) = 0;
 
-// The names of what a folder holds, without "." and ".."; nothing is opened.
-Status ListFolder(const std::string& path, std::vector<std::string>* names);
+  // Creates a new file for writing, only if nothing at all has that name (not
+  // even a link), readable and writable as the umask allows. On POSIX hosts
+  // the file stays locked while open, so that RemoveIfStale leaves it alone.
+  virtual Status CreateNew(const std::string& path, File* file) = 0;
+  // Opens a file to write over it from its start, creating it when missing.
+  virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
+  // Writes all of `bytes` where the file stands.
+  virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
+  // Cuts a regular file to `length` bytes.
+  virtual Status CutTo(const File& file, uint64_t length) = 0;
+  // Gives the file the permission bits of another (a no-op on Windows).
+  virtual Status SetPermissions(const File& file, unsigned permissions) = 0;
+  // Has the system put the file's bytes on the disk.
+  virtual Status Sync(const File& file) = 0;
+  // Closes the file and says whether the last writes made it.
+  virtual Status Close(File* file) = 0;
 
-// Removes a file or link if it is there; a missing one is not an error.
-Status RemoveFile(const std::string& path);
+  // The facts of what `path` names; a link is described, not followed. A
+  // missing name is ok, with kind kMissing.
+  virtual Status Look(const std::string& path, FileFacts* facts) = 0;
+  // What a symbolic link points to, as it is written in the link.
+  virtual Status ReadLink(const std::string& path, std::string* target) = 0;
+  // Renames `from` to `to`, replacing whatever `to` was (a link is replaced,
+  // not followed).
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Removes a file or link if it is there; a missing one is not an error.
+  virtual Status Remove(const std::string& path) = 0;
+  // Removes the regular file `path` when it was last changed before `before`
+  // (a time as FileFacts::changed gives it) and no program has it open for
+  // writing through CreateNew; anything else at `path` is left alone.
+  virtual Status RemoveIfStale(const std::string& path, int64_t before) = 0;
+  // The names of what a folder holds, without "." and ".."; nothing is opened.
+  virtual Status ListFolder(const std::string& path, std::vector<std::string>* names) = 0;
+  // Makes the folder unless it is there already; its parent must exist.
+  virtual Status MakeFolder(const std::string& path) = 0;
+  // The time now, comparable with FileFacts::changed.
+  virtual int64_t Now() = 0;
+};
+
+// The machine's own file system.
+FileSystem& RealFileSystem();
+
+// The statuses that the calls give for a system error `error` (an errno value)
+// on `path`: "cannot VERB PATH: REASON". OpenFailure sorts a refusal to open
+// as above; IoFailure is for every other call.
+Status OpenFailure(const char* verb, const std::string& path, int error);
+Status IoFailure(const char* verb, const std::string& path, int error);
 
 // Flushes a stream that the program writes its report to ("standard output"),
 // and tells whether any write to it failed.

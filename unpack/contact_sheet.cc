@@ -77,7 +77,11 @@ std::string Card(const ContactSheetCard& card) {
           std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
           std::to_string(PixelDataBytes(e)) + " bytes, " + scale + "</p>\n";
   html += "      <div class=\"pair\">\n";
-  html += Figure(file_name, "panel (RGB565)", shown.width, shown.height);
+  if (card.preview_too_large) {
+    html += "        <p class=\"none\">no preview: a BMP of this size would pass 4 GiB</p>\n";
+  } else {
+    html += Figure(file_name, "panel (RGB565)", shown.width, shown.height);
+  }
   if (card.has_source) {
     // Links take "/" on every system.
     html += Figure(std::string("../") + kPictureFolder + "/" + file_name, "source", shown.width,

@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "display_data/display_data_writer.h"
+#include "display_data/table_entry.h"
 
 namespace rgb565pack {
 
 struct ContactSheetCard {
   TableEntry entry;
   bool has_source = false;
+  // No preview could be written: a BMP of this size would pass the 4 GiB that
+  // its 32-bit size field holds.
+  bool preview_too_large = false;
   // How the source differs from the served layout (DescribeLayoutDifferences);
   // empty when it has the layout, or when there is no source.
   std::string source_differences;

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "files/file_system.h"
+#include "files/interruption.h"
+#include "files/printable_name.h"
+#include "files/standard_streams.h"
 #include "unpack/unpack_run.h"
 
 namespace {
@@ -37,6 +40,7 @@ int Print(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rgb565pack::PrepareStandardStreams();
   bool check_only = false;
   const char* dir = nullptr;
   bool options_done = false;
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
     } else if (!options_done && std::strcmp(argument, "--") == 0) {
       options_done = true;
     } else if (!options_done && argument[0] == '-' && argument[1] != '\0') {
-      std::fprintf(stderr, "rgb565unpack: unknown option %s\n%s", argument, kUsage);
+      std::fprintf(stderr, "rgb565unpack: unknown option %s\n%s",
+                   rgb565pack::PrintableName(argument).c_str(), kUsage);
       return rgb565pack::kUnpackFailed;
     } else if (argument[0] == '\0') {
       std::fprintf(stderr,
@@ -60,12 +65,21 @@ int main(int argc, char** argv) {
                    kUsage);
       return rgb565pack::kUnpackFailed;
     } else if (dir != nullptr) {
-      std::fprintf(stderr, "rgb565unpack: one folder at most, not %s and %s\n%s", dir, argument,
-                   kUsage);
+      std::fprintf(stderr, "rgb565unpack: one folder at most, not %s and %s\n%s",
+                   rgb565pack::PrintableName(dir).c_str(),
+                   rgb565pack::PrintableName(argument).c_str(), kUsage);
       return rgb565pack::kUnpackFailed;
     } else {
       dir = argument;
     }
   }
-  return rgb565pack::RunUnpack(dir != nullptr ? dir : ".", check_only, stdout, stderr);
+  rgb565pack::InterruptFlag interrupt;
+  int status;
+  {
+    rgb565pack::CatchInterrupts catching(&interrupt);
+    status = rgb565pack::RunUnpack(dir != nullptr ? dir : ".", check_only, stdout, stderr,
+                                   rgb565pack::RealFileSystem(), &interrupt);
+  }
+  if (interrupt.raised()) rgb565pack::EndAsInterrupted(interrupt.signal());
+  return status;
 }

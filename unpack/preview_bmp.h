@@ -4,28 +4,28 @@
 //
 // It reads the picture's rows from BMPDATA.BIN bottom row first, one at a time,
 // so its memory is two rows whatever the picture's size. The BMP is written
-// under a temporary name and renamed into place (OutputFile::kReplace), so a
-// failure leaves no partial file. Returns what failed: "cannot read PATH:
-// REASON" or "cannot write PATH: REASON".
+// as a new file and renamed into place (OutputFile::kReplace), so a failure or
+// an interrupt leaves no partial file. Returns what failed: "cannot read PATH:
+// REASON", "cannot write PATH: REASON", Interrupted, or TooLarge for a picture
+// whose BMP would pass the 4 GiB that its size field holds (nothing is written).
 #ifndef RGB565PACK_UNPACK_PREVIEW_BMP_H_
 #define RGB565PACK_UNPACK_PREVIEW_BMP_H_
 
-#include <cstdio>
 #include <string>
 
-#include "display_data/display_data_writer.h"
-#include "display_data/output_file.h"
+#include "display_data/table_entry.h"
+#include "files/file_system.h"
+#include "files/interruption.h"
+#include "files/output_file.h"
 #include "files/status.h"
 
 namespace rgb565pack {
 
-struct PixelDataSource {
-  std::FILE* file;   // BMPDATA.BIN, open for binary reading
-  std::string path;  // for messages
-};
-
-Status WritePreviewBmp(const PixelDataSource& pixel_data, const TableEntry& entry,
-                       const std::string& bmp_path, OutputFile& bmp_file);
+// `pixel_data` is BMPDATA.BIN, open for reading through `files`; `interrupt`,
+// when given, is looked at between rows.
+Status WritePreviewBmp(FileSystem& files, const File& pixel_data, const TableEntry& entry,
+                       const std::string& bmp_path, OutputFile& bmp_file,
+                       const InterruptFlag* interrupt = nullptr);
 
 }  // namespace rgb565pack
 

@@ -1,14 +1,16 @@
 #include "unpack/unpack_run.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bitmap_input/bmp_pixel_reader.h"
-#include "display_data/display_data_writer.h"
-#include "display_data/output_file.h"
+#include "display_data/table_entry.h"
 #include "files/file_system.h"
+#include "files/output_file.h"
+#include "files/printable_name.h"
 #include "files/status.h"
 #include "files/working_folder.h"
 #include "unpack/contact_sheet.h"
@@ -19,9 +21,7 @@ namespace {
 
 constexpr uint64_t kMostEntries = kLastPictureNumber + 1;
 
-Status Inconsistent(const std::string& message) {
-  return Status::Error(Status::Code::kInconsistent, message);
-}
+Status Inconsistent(const std::string& message) { return Status::Inconsistent(message); }
 
 std::string EntryName(uint64_t index) {
   return "TABLE.BIN entry " + std::to_string(index) + " (bytes " +
@@ -32,43 +32,41 @@ std::string EntryName(uint64_t index) {
 // One of BMP_DATA's files, open for reading, with what it was when opened.
 class DataFile {
  public:
-  ~DataFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  Status Open(const std::string& path) {
-    path_ = path;
-    uint64_t length = 0;
-    if (Status opened = OpenForReading(path, &file_, &length); !opened.ok()) return opened;
-    return StampOf(file_, path, &stamp_);
-  }
-  // kInconsistent when the file is no longer what it was when opened.
+  explicit DataFile(FileSystem& files) : files_(files) {}
+  Status Open(const std::string& path) { return files_.OpenForReading(path, &file_, &facts_); }
+  // Inconsistent when the file is no longer what it was when opened, or its
+  // name now names another file (rgb565pack renames a new pair into place).
   Status Unchanged() const {
-    FileStamp now;
-    if (Status status = StampOf(file_, path_, &now); !status.ok()) return status;
-    return now == stamp_ ? Status::Ok() : Changed();
+    FileFacts now, named;
+    if (Status status = files_.FactsOf(file_, &now); !status.ok()) return status;
+    if (now.length != facts_.length || now.changed != facts_.changed) return Changed();
+    if (Status status = files_.Look(path(), &named); !status.ok()) return status;
+    const bool renamed_over =
+        named.kind != FileFacts::Kind::kLink && named.inode != 0 && !named.SameFileAs(facts_);
+    return renamed_over ? Changed() : Status::Ok();
   }
   Status Changed() const {
-    return Inconsistent(path_ +
+    return Inconsistent(PrintableName(path()) +
                         " changed while being read (did rgb565pack run?): run "
                         "rgb565unpack again");
   }
   // The whole file, as long as it was when opened.
   Status ReadAll(std::vector<uint8_t>* bytes) const {
-    bytes->resize(stamp_.length);
+    bytes->resize(facts_.length);
     size_t got = 0;
-    if (Status read = ReadAt(file_, path_, 0, bytes->data(), bytes->size(), &got); !read.ok()) {
+    if (Status read = files_.ReadAt(file_, 0, bytes->data(), bytes->size(), &got); !read.ok()) {
       return read;
     }
     return got == bytes->size() ? Status::Ok() : Changed();
   }
-  std::FILE* file() const { return file_; }
-  const std::string& path() const { return path_; }
-  uint64_t length() const { return stamp_.length; }
+  const File& file() const { return file_; }
+  const std::string& path() const { return file_.path(); }
+  uint64_t length() const { return facts_.length; }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  FileStamp stamp_;
+  FileSystem& files_;
+  File file_;
+  FileFacts facts_;
 };
 
 // The check: every entry against its place in the series and the pixel data's
@@ -142,49 +140,95 @@ Status StillAsChecked(const DataFile& table, const DataFile& pixel_data,
   return Status::Ok();
 }
 
+// Whether `name` is a preview's, "NNN.bmp", and its number.
+bool IsPreviewName(const std::string& name, unsigned* number) {
+  if (name.size() != 7 || name.compare(3, 4, ".bmp") != 0) return false;
+  *number = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    *number = *number * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  return true;
+}
+
+// Clears BMP_PREVIEW of what is not this run's: new files that a killed run
+// left, and previews of an earlier, longer pair (numbers from `count` on).
+Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, size_t count,
+                          int64_t started) {
+  if (Status removed = RemoveStaleTemporaries(files, preview_folder, {}, started); !removed.ok()) {
+    return removed;
+  }
+  std::vector<std::string> names;
+  if (Status listed = files.ListFolder(preview_folder, &names); !listed.ok()) return listed;
+  for (const std::string& name : names) {
+    unsigned number = 0;
+    if (!IsPreviewName(name, &number) || number < count) continue;
+    if (Status removed = files.Remove(preview_folder + kPathSeparator + name);
+        !removed.ok()) {
+      return removed;
+    }
+  }
+  return Status::Ok();
+}
+
 // One preview per checked picture, and the cards of the contact sheet.
-Status WritePreviews(const DataFile& pixel_data, const std::vector<TableEntry>& entries,
-                     const std::string& dir, std::FILE* out, std::vector<ContactSheetCard>* cards) {
+Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
+                     const std::vector<TableEntry>& entries, const std::string& dir,
+                     const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
+                     std::vector<ContactSheetCard>* cards) {
   const std::string preview_folder = InFolder(dir, kPreviewFolder);
-  if (Status made = MakeFolder(preview_folder); !made.ok()) return made;
-  OutputFile output(256 * 1024);
-  BmpPixelReader source;
+  const int64_t started = files.Now();
+  if (Status made = files.MakeFolder(preview_folder); !made.ok()) return made;
+  if (Status cleared = ClearPreviewFolder(files, preview_folder, entries.size(), started);
+      !cleared.ok()) {
+    return cleared;
+  }
+  OutputFile output(256 * 1024, files);
+  BmpPixelReader source(BmpPixelReader::kDefaultBlockBytes, files);
+  size_t written_count = 0;
   for (const TableEntry& entry : entries) {
     const std::string name = PictureName(entry.number);
-    if (Status written = WritePreviewBmp({pixel_data.file(), pixel_data.path()}, entry,
-                                         InFolder(dir, kPreviewFolder, name), output);
-        !written.ok()) {
-      return written;
-    }
     ContactSheetCard card;
     card.entry = entry;
+    const Status written = WritePreviewBmp(files, pixel_data.file(), entry,
+                                           InFolder(dir, kPreviewFolder, name), output, interrupt);
+    if (written.IsTooLarge()) {
+      std::fprintf(err, "rgb565unpack: %s\n", written.message().c_str());
+      card.preview_too_large = true;
+      (void)files.Remove(InFolder(dir, kPreviewFolder, name));  // no older preview stands in
+    } else if (!written.ok()) {
+      return written;
+    } else {
+      ++written_count;
+    }
     card.has_source = source.Open(InFolder(dir, kPictureFolder, name)).ok();
     if (card.has_source) card.source_differences = source.layout_differences();
     source.Close();
     cards->push_back(card);
   }
-  std::fprintf(out, "%s previews written to %s\n", std::to_string(entries.size()).c_str(),
-               preview_folder.c_str());
+  std::fprintf(out, "%s previews written to %s\n", std::to_string(written_count).c_str(),
+               PrintableName(preview_folder).c_str());
   return Status::Ok();
 }
 
-Status WriteContactSheet(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes,
-                         const std::string& dir, std::FILE* out) {
+Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>& cards,
+                         uint64_t pixel_bytes, const std::string& dir, std::FILE* out) {
   const std::string sheet_path = InFolder(dir, kPreviewFolder, "index.html");
   const std::string html = ContactSheetHtml(cards, pixel_bytes);
-  OutputFile output(64 * 1024);
+  OutputFile output(64 * 1024, files);
   if (Status opened = output.Open(sheet_path, OutputFile::Mode::kReplace); !opened.ok()) {
     return opened;
   }
   (void)output.Write(reinterpret_cast<const uint8_t*>(html.data()), html.size());
   if (Status closed = output.Close(); !closed.ok()) return closed;  // Close gives any write's
-  std::fprintf(out, "contact sheet: %s\n", sheet_path.c_str());
+  std::fprintf(out, "contact sheet: %s\n", PrintableName(sheet_path).c_str());
   return Status::Ok();
 }
 
-Status Unpack(const std::string& dir, bool check_only, std::FILE* out,
+Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
+              const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
               const std::function<void()>& after_check) {
-  DataFile table, pixel_data;
+  DataFile table(files), pixel_data(files);
   if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
   if (Status opened = pixel_data.Open(PixelDataPath(dir)); !opened.ok()) return opened;
   std::vector<TableEntry> entries;
@@ -195,28 +239,46 @@ Status Unpack(const std::string& dir, bool check_only, std::FILE* out,
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
   std::fprintf(out, "%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
                std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
+  for (const TableEntry& entry : entries) {
+    if (entry.offset + PixelDataBytes(entry) > kMost32BitBytes) {
+      std::fprintf(err,
+                   "rgb565unpack: warning: BMPDATA.BIN ends past byte %s (4 GiB - 1) from "
+                   "picture %03u on: 32-bit readers, rgb565pack_reader among them, cannot read "
+                   "this pair\n",
+                   std::to_string(kMost32BitBytes).c_str(), unsigned{entry.number});
+      break;
+    }
+  }
   if (check_only) return Status::Ok();
 
   if (after_check) after_check();
   std::vector<ContactSheetCard> cards;
-  const Status written = WritePreviews(pixel_data, entries, dir, out, &cards);
+  const Status written =
+      WritePreviews(files, pixel_data, entries, dir, interrupt, out, err, &cards);
+  if (written.IsInterrupted()) return written;
   // The page says that the files agree: only when the previews came from the
   // very files that were checked. A preview that found BMPDATA.BIN too short
   // had found it changed.
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
   if (!written.ok()) return written;
-  return WriteContactSheet(cards, pixel_bytes, dir, out);
+  return WriteContactSheet(files, cards, pixel_bytes, dir, out);
 }
 
 }  // namespace
 
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
+              FileSystem& files, const InterruptFlag* interrupt,
               const std::function<void()>& after_check) {
-  Status status = Unpack(dir, check_only, out, after_check);
+  Status status;
+  try {
+    status = Unpack(files, dir, check_only, interrupt, out, err, after_check);
+  } catch (const std::bad_alloc&) {
+    status = Status::IoError("out of memory");
+  }
   if (status.ok()) status = FlushStream(out, "standard output");
   if (status.ok()) return kUnpackConsistent;
   std::fprintf(err, "rgb565unpack: %s\n", status.message().c_str());
-  return status.code() == Status::Code::kInconsistent ? kUnpackInconsistent : kUnpackFailed;
+  return status.IsInconsistent() ? kUnpackInconsistent : kUnpackFailed;
 }
 
 }  // namespace rgb565pack

@@ -12,12 +12,19 @@
 // pictures. The first that fails is named on `err` (which entry, which field,
 // what was expected and what was found) and nothing is written. When either
 // file changes while it is being read (rgb565pack ran meanwhile), the run fails
-// with "changed while being read" and writes no contact sheet. Every preview
-// and the page are written under a temporary name and renamed into place.
+// with "changed while being read" and writes no contact sheet.
+//
+// Every preview and the page are written as new files and renamed into place
+// (OutputFile's kReplace), so nothing planted in BMP_PREVIEW is written
+// through. Before writing, BMP_PREVIEW is cleared of new files that a killed
+// run left and of previews numbered past this pair's count; nothing else in it
+// is touched. A picture whose BMP would pass 4 GiB gets a note on `err` and no
+// preview, and its card says so. A pair whose BMPDATA.BIN ends past 4 GiB - 1
+// gets a warning on `err`: 32-bit readers cannot read it.
 //
 // Returns the exit status: 0 when the files agree (and the previews were
 // written), 1 when they do not or changed, 2 when a file cannot be read or
-// written, standard output included.
+// written (standard output included), on an interrupt, and out of memory.
 #ifndef RGB565PACK_UNPACK_UNPACK_RUN_H_
 #define RGB565PACK_UNPACK_UNPACK_RUN_H_
 
@@ -25,15 +32,20 @@
 #include <functional>
 #include <string>
 
+#include "files/file_system.h"
+#include "files/interruption.h"
+
 namespace rgb565pack {
 
 constexpr int kUnpackConsistent = 0;
 constexpr int kUnpackInconsistent = 1;
 constexpr int kUnpackFailed = 2;
 
-// `after_check`, when given, runs between the check and the previews; tests
-// change the files there.
+// `files` is the file system, which tests replace; `interrupt`, when given, is
+// looked at between rows. `after_check`, when given, runs between the check
+// and the previews; tests change the files there.
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
+              FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr,
               const std::function<void()>& after_check = nullptr);
 
 }  // namespace rgb565pack

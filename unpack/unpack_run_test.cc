@@ -42,7 +42,7 @@ TEST(UnpackRunTest, FilesThatChangeAfterTheCheckFailTheRun) {
   Pack(folder);
   std::FILE* out = std::fopen((dir / "out").c_str(), "w+");
   std::FILE* err = std::fopen((dir / "err").c_str(), "w+");
-  const int status = RunUnpack(folder, false, out, err, [&] {
+  const int status = RunUnpack(folder, false, out, err, RealFileSystem(), nullptr, [&] {
     fs::remove(PicturePath(folder, 2));  // the next run packs two pictures
     Pack(folder);
   });

@@ -1,0 +1,121 @@
+// A binary output file written through a fixed-size buffer. It remembers its
+// first failure: once opening, writing, flushing or closing has failed, every
+// later write is dropped and status() gives that failure, in the form "cannot
+// write PATH: REASON" with the system's reason. Nothing here prints. Open never
+// creates a folder.
+//
+// Three ways to write a file:
+// - kReplace: the bytes go to a new file beside the one they will replace,
+//   named ".NAME.XXXXXX" with a random part, created only if nothing has that
+//   name (so nothing planted there is written through). Publish() renames it
+//   over NAME; until then NAME is untouched, and Abandon() (or the destructor)
+//   removes the new file, leaving NAME as it was. A link at NAME is replaced,
+//   never followed. A replaced file's permission bits are kept; a new file gets
+//   0666 less the umask. Hard links to the old file keep the old bytes.
+// - kReplaceLinkTarget: the same, but a symbolic link at NAME stays one: the
+//   new file is written beside the link's final target (a relative link is
+//   read from its own folder) and renamed onto that target, as
+//   `sed -i --follow-symlinks` does; a dangling link's target is created.
+//   In both, a folder, FIFO, device or socket at NAME (or at the target) is
+//   refused before anything is created.
+// - kWriteOver, for the benchmark's I/O floor: the file itself is opened
+//   (created when missing), written over from its start and cut to the written
+//   length when it finishes.
+#ifndef RGB565PACK_FILES_OUTPUT_FILE_H_
+#define RGB565PACK_FILES_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "files/status.h"
+
+namespace rgb565pack {
+
+class OutputFile {
+ public:
+  explicit OutputFile(size_t buffer_bytes, FileSystem& files = RealFileSystem());
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  enum class Mode { kReplace, kReplaceLinkTarget, kWriteOver };
+  // When replacing, with a `stale_before` time, first removes the new files of
+  // this name that a killed run left (see RemoveStaleTemporaries).
+  Status Open(const std::string& path, Mode mode, int64_t stale_before = 0);
+
+  // Empties a file opened kWriteOver now, rather than when it finishes.
+  Status EmptyNow();
+
+  Status Write(const uint8_t* bytes, size_t count);
+
+  // Hands out room for up to `wanted` bytes at the end of the buffer, flushing it
+  // first when it is full; the caller fills some of it and commits what it used.
+  // Gives at least one byte of room, unless the file has failed (then nullptr).
+  uint8_t* Reserve(size_t wanted, size_t* room);
+  void Commit(size_t count) { used_ += count; }
+
+  // Flushes what is buffered (and, with `sync`, has the system put it on the
+  // disk), cuts a kWriteOver file to what was written, and closes. A new file
+  // is then complete under its temporary name.
+  Status Finish(bool sync = false);
+  // Renames a finished new file over the file it replaces.
+  Status Publish();
+  // Finish() and Publish().
+  Status Close();
+
+  // Closes without writing what is buffered, and removes the new file if it
+  // was not published: the file it would replace is as it was.
+  void Abandon();
+
+  const Status& status() const { return status_; }
+  // The file that will be written or replaced: the path given, or a link's
+  // final target.
+  const std::string& target() const { return target_; }
+  // What was at the target when it was opened (kind kMissing for none).
+  const FileFacts& target_facts() const { return target_facts_; }
+
+ private:
+  Status OpenToReplace(const std::string& path, int64_t stale_before);
+  void Flush();
+  void Fail(Status status);
+
+  FileSystem& files_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t capacity_;
+  size_t used_ = 0;
+  uint64_t written_ = 0;  // bytes handed to the file so far
+  File file_;
+  Mode mode_ = Mode::kWriteOver;
+  std::string target_;        // the file to write, or to replace
+  FileFacts target_facts_;
+  std::string written_path_;  // the file being written: target_, or the new file beside it
+  bool unpublished_ = false;  // a new file exists under written_path_
+  std::mt19937_64 random_;    // seeded by the system, for the new files' names
+  Status status_;
+};
+
+// The new file's name for `name` (".NAME.XXXXXX"), with a random part that
+// nobody can predict.
+std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random);
+// Whether `candidate` is such a name: for `name`, or for any name when `name`
+// is empty.
+bool IsTemporaryName(const std::string& candidate, const std::string& name = "");
+// Removes from `folder` the new files that a killed run left: temporary names
+// (for any of `names`, or any at all when `names` is empty) of regular files
+// last changed before `before` and open in no other run (see
+// FileSystem::RemoveIfStale). A missing folder is not an error.
+Status RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
+                              const std::vector<std::string>& names, int64_t before);
+
+// The folder part and the name part of a path.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_FILES_OUTPUT_FILE_H_

@@ -1,0 +1,119 @@
+// A FileSystem for tests: the machine's own, except for the faults a test asks
+// for. Each fault names a call, a part of the path it must be made on, how many
+// such calls pass before it strikes, and what happens then: a system error
+// (errno), no memory (std::bad_alloc), or a hook that runs before the real call
+// (to interrupt a run, or to change a file under it). A fault strikes once.
+#ifndef RGB565PACK_TESTING_FAULTY_FILE_SYSTEM_H_
+#define RGB565PACK_TESTING_FAULTY_FILE_SYSTEM_H_
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace rgb565pack::testing {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  enum class Call { kOpenForReading, kReadAt, kCreateNew, kWrite, kClose, kRename, kListFolder };
+  struct Fault {
+    Call call;
+    std::string path_part;  // the fault strikes on a path that holds this
+    int error = 0;          // the errno value to fail with; 0 for none
+    int passes = 0;         // matching calls that go through first
+    bool out_of_memory = false;
+    std::function<void()> before = nullptr;  // runs when the fault strikes
+  };
+  void Add(Fault fault) { faults_.push_back(std::move(fault)); }
+  // Writes to files whose path holds `path_part` are counted, not made: for
+  // outputs too large for the test's disk.
+  void DiscardWritesTo(std::string path_part) { discarded_ = std::move(path_part); }
+
+  Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
+    if (const int error = Strike(Call::kOpenForReading, path)) return OpenFailure("open", path, error);
+    return real_.OpenForReading(path, file, facts);
+  }
+  Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                size_t* got) override {
+    *got = 0;
+    if (const int error = Strike(Call::kReadAt, file.path())) {
+      return IoFailure("read", file.path(), error);
+    }
+    return real_.ReadAt(file, position, bytes, count, got);
+  }
+  Status FactsOf(const File& file, FileFacts* facts) override { return real_.FactsOf(file, facts); }
+  Status CreateNew(const std::string& path, File* file) override {
+    if (const int error = Strike(Call::kCreateNew, path)) return OpenFailure("create", path, error);
+    return real_.CreateNew(path, file);
+  }
+  Status OpenToWriteOver(const std::string& path, File* file) override {
+    return real_.OpenToWriteOver(path, file);
+  }
+  Status Write(const File& file, const uint8_t* bytes, size_t count) override {
+    if (const int error = Strike(Call::kWrite, file.path())) {
+      return IoFailure("write", file.path(), error);
+    }
+    if (!discarded_.empty() && file.path().find(discarded_) != std::string::npos) {
+      return Status::Ok();
+    }
+    return real_.Write(file, bytes, count);
+  }
+  Status CutTo(const File& file, uint64_t length) override { return real_.CutTo(file, length); }
+  Status SetPermissions(const File& file, unsigned permissions) override {
+    return real_.SetPermissions(file, permissions);
+  }
+  Status Sync(const File& file) override { return real_.Sync(file); }
+  Status Close(File* file) override {
+    if (const int error = Strike(Call::kClose, file->path())) {
+      const std::string path = file->path();
+      *file = File();
+      return IoFailure("write", path, error);
+    }
+    return real_.Close(file);
+  }
+  Status Look(const std::string& path, FileFacts* facts) override {
+    return real_.Look(path, facts);
+  }
+  Status ReadLink(const std::string& path, std::string* target) override {
+    return real_.ReadLink(path, target);
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (const int error = Strike(Call::kRename, to)) return IoFailure("replace", to, error);
+    return real_.Rename(from, to);
+  }
+  Status Remove(const std::string& path) override { return real_.Remove(path); }
+  Status RemoveIfStale(const std::string& path, int64_t before) override {
+    return real_.RemoveIfStale(path, before);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    if (const int error = Strike(Call::kListFolder, path)) return OpenFailure("list", path, error);
+    return real_.ListFolder(path, names);
+  }
+  Status MakeFolder(const std::string& path) override { return real_.MakeFolder(path); }
+  int64_t Now() override { return real_.Now(); }
+
+ private:
+  // The errno value to fail with, or 0 to make the real call.
+  int Strike(Call call, const std::string& path) {
+    for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
+      if (fault->call != call || path.find(fault->path_part) == std::string::npos) continue;
+      if (fault->passes-- > 0) continue;
+      Fault struck = std::move(*fault);
+      faults_.erase(fault);
+      if (struck.before) struck.before();
+      if (struck.out_of_memory) throw std::bad_alloc();
+      return struck.error;
+    }
+    return 0;
+  }
+
+  FileSystem& real_ = RealFileSystem();
+  std::vector<Fault> faults_;
+  std::string discarded_;
+};
+
+}  // namespace rgb565pack::testing
+
+#endif  // RGB565PACK_TESTING_FAULTY_FILE_SYSTEM_H_
