@@ -166,6 +166,10 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
     if (right > (int64_t)clip->x + clip->width) right = (int64_t)clip->x + clip->width;
     if (bottom > (int64_t)clip->y + clip->height) bottom = (int64_t)clip->y + clip->height;
   }
+  /* Panel coordinates are int32_t: what lies past INT32_MAX is off any panel,
+   * and is not drawn, so that no coordinate handed to the sink wraps. */
+  if (right > (int64_t)INT32_MAX + 1) right = (int64_t)INT32_MAX + 1;
+  if (bottom > (int64_t)INT32_MAX + 1) bottom = (int64_t)INT32_MAX + 1;
   if (left >= right || top >= bottom) return RGB565PACK_OK;
   area.x = (int32_t)left;
   area.width = rect.width = (uint16_t)(right - left);
@@ -189,8 +193,8 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
         break;
       }
     }
-    rect.y = (int32_t)(top - y) + (int32_t)done;
-    area.y = (int32_t)top + (int32_t)done;
+    rect.y = (int32_t)(top - y + done);
+    area.y = (int32_t)(top + done);
     area.height = rect.height = (uint16_t)rows;
     status = rgb565pack_read_rect(files, picture, &rect, order, block);
     if (status != RGB565PACK_OK) break;

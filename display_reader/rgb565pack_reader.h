@@ -120,7 +120,7 @@ rgb565pack_status rgb565pack_read_rect(const rgb565pack_files *files,
 
 /* Draws the picture with its top-left pixel at panel position (x, y), which may
  * be negative or off the panel, sending the part inside `clip` (NULL: no
- * clipping) to `sink`, top to bottom. Each sink call carries as many whole rows
+ * clipping) and at panel coordinates up to INT32_MAX to `sink`, top to bottom. Each sink call carries as many whole rows
  * of the clipped width as fit in buffer_size bytes (BAD_ARGUMENT when not even
  * one does). With a second_buffer, blocks alternate between the two buffers, so
  * that sending one overlaps reading the next. Before a buffer is filled again,

@@ -4,8 +4,12 @@
 // Memory sources are exact-size heap copies, so AddressSanitizer sees any read
 // past either file; the callback source aborts on a read outside its file. The
 // two kinds of source must agree, every picture of an accepted pair must lie
-// inside the data, and a draw must send only pixels inside its clip.
+// inside the data, and a draw must send only pixels inside its clip and at
+// coordinates up to INT32_MAX. Each picture is drawn at a position and through
+// a clip drawn from the whole int32 range, its ends weighted, by a generator
+// seeded from the input, so that every input tries other places.
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,11 +37,35 @@ int Read(void* context, uint32_t position, uint8_t* buffer, uint32_t length) {
   return 0;
 }
 
-constexpr rgb565pack_area kClip = {0, 0, 17, 13};
+// A small generator (splitmix64), seeded from the input.
+struct Random {
+  uint64_t state;
+  uint64_t Next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  // Anywhere in int32, but mostly near its ends and near 0.
+  int32_t Coordinate() {
+    const uint64_t r = Next();
+    const auto near = static_cast<int32_t>(r >> 48 & 0x3F);
+    switch (r & 3) {
+      case 0: return INT32_MAX - near;
+      case 1: return INT32_MIN + near;
+      case 2: return near - 0x8000;
+      default: return static_cast<int32_t>(r >> 32);
+    }
+  }
+};
 
-int Sink(void*, const rgb565pack_area* area, const uint8_t*) {
-  if (area->x < kClip.x || area->y < kClip.y || area->x + area->width > kClip.width ||
-      area->y + area->height > kClip.height) {
+int Sink(void* context, const rgb565pack_area* area, const uint8_t*) {
+  const auto* clip = static_cast<const rgb565pack_area*>(context);
+  const int64_t right = int64_t{area->x} + area->width, bottom = int64_t{area->y} + area->height;
+  if (right > int64_t{INT32_MAX} + 1 || bottom > int64_t{INT32_MAX} + 1) std::abort();
+  if (clip != nullptr && (area->x < clip->x || area->y < clip->y ||
+                          right > int64_t{clip->x} + clip->width ||
+                          bottom > int64_t{clip->y} + clip->height)) {
     std::abort();
   }
   return 0;
@@ -58,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const rgb565pack_status opened = rgb565pack_open(&files[0], &memory[0], &memory[1]);
   if (rgb565pack_open(&files[1], &callback[0], &callback[1]) != opened) std::abort();
   if (opened != RGB565PACK_OK) return 0;
+  // Room for three rows of the widest picture; each draw takes one to three
+  // rows of its own picture, so that most draws take several blocks.
+  static uint8_t first[3 * 2 * 65536], second[3 * 2 * 65536];
+  Random random{size};
+  for (size_t i = 0; i < size; ++i) random.state = random.state * 31 + data[i];
   for (const rgb565pack_files& pair : files) {
     for (uint32_t index = 0; index < pair.count; ++index) {
       rgb565pack_picture picture;
@@ -70,10 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           RGB565PACK_OK) {
         std::abort();
       }
-      uint8_t first[2 * 17 * 2], second[2 * 17 * 2];
-      const rgb565pack_status drawn = rgb565pack_draw(&pair, &picture, -static_cast<int32_t>(index),
-                                                      -1, &kClip, RGB565PACK_LOW_BYTE_FIRST, first,
-                                                      second, sizeof first, Sink, nullptr, nullptr);
+      const rgb565pack_area clip = {random.Coordinate(), random.Coordinate(),
+                                    static_cast<uint16_t>(random.Next()),
+                                    static_cast<uint16_t>(random.Next())};
+      const rgb565pack_area* chosen = random.Next() % 4 == 0 ? nullptr : &clip;
+      const int32_t x = random.Coordinate(), y = random.Coordinate();
+      const rgb565pack_status drawn =
+          rgb565pack_draw(&pair, &picture, x, y, chosen, RGB565PACK_LOW_BYTE_FIRST, first, second,
+                          static_cast<uint32_t>(2 * (picture.xsize + 1) * (1 + random.Next() % 3)), Sink, nullptr, const_cast<rgb565pack_area*>(chosen));
       if (drawn != RGB565PACK_OK) std::abort();
     }
   }

@@ -8,6 +8,7 @@
 // failed check and ends with "N passed, M failed"; it exits 0 when none failed.
 #include "rgb565pack_reader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,6 +352,32 @@ void PutEntry(Bytes* table, uint32_t index, uint16_t xsize, uint16_t ysize, uint
   for (int i = 0; i < 4; ++i) entry[6 + i] = static_cast<uint8_t>(offset >> (8 * i));
 }
 
+// The limits that a pair may reach: exactly 1000 entries, and an empty
+// picture at the very end of the data.
+void AcceptsPairsAtTheLimits() {
+  Bytes most(16 * 1000, 0);
+  for (uint32_t i = 0; i < 1000; ++i) PutEntry(&most, i, 1, 1, 2 * i);
+  Bytes empty_last(32, 0);
+  PutEntry(&empty_last, 0, 2, 1, 0);
+  PutEntry(&empty_last, 1, 0, 7, 4);
+  const struct {
+    const char* what;
+    Bytes table, data;
+    uint32_t count;
+  } pairs[] = {{"1000 entries", most, Bytes(2000, 0x55), 1000},
+               {"an empty picture at the end", empty_last, Bytes(4, 0x55), 2}};
+  for (const auto& pair : pairs) {
+    context = pair.what;
+    const rgb565pack_source memory[2] = {MemorySource(pair.table), MemorySource(pair.data)};
+    rgb565pack_files files;
+    CHECK(rgb565pack_open(&files, &memory[0], &memory[1]) == RGB565PACK_OK);
+    CHECK(files.count == pair.count);
+    rgb565pack_picture last;
+    CHECK(rgb565pack_picture_at(&files, pair.count - 1, &last) == RGB565PACK_OK);
+    CHECK(rgb565pack_pixels(&files, &last) == pair.data.data() + pair.data.size() - 2 * last.xsize * last.ysize);
+  }
+}
+
 // Pairs that are not as rgb565pack writes them, through both kinds of source.
 void RefusesCorruptPairs(const Bytes& table, const Bytes& data) {
   const auto with = [](Bytes bytes, size_t at, uint8_t value) {
@@ -390,6 +417,45 @@ void RefusesCorruptPairs(const Bytes& table, const Bytes& data) {
   }
 }
 
+// Positions and clips at the ends of the int32 range: the part of a picture
+// past INT32_MAX is off every panel and not drawn; nothing wraps, and nothing
+// outside the clip reaches the sink.
+void DrawsAtTheEndsOfTheCoordinates(const Bytes& table, const Bytes& data) {
+  const rgb565pack_source table_source = MemorySource(table), data_source = MemorySource(data);
+  rgb565pack_files files;
+  rgb565pack_picture picture;  // 16 x 16
+  if (rgb565pack_open(&files, &table_source, &data_source) != RGB565PACK_OK ||
+      rgb565pack_picture_at(&files, 0, &picture) != RGB565PACK_OK) {
+    std::abort();
+  }
+  constexpr int32_t kMost = INT32_MAX, kLeast = INT32_MIN;
+  const rgb565pack_area high_clip = {kMost - 4, kMost - 4, 65535, 65535};
+  const rgb565pack_area low_clip = {kLeast, kLeast, 3, 2};
+  const struct {
+    const char* what;
+    int32_t x, y;
+    const rgb565pack_area* clip;
+  } cases[] = {
+      {"no clip, 10 rows below the last", 0, kMost - 10, nullptr},
+      {"no clip, 5 columns left of the last", kMost - 5, 0, nullptr},
+      {"a clip that runs past the last", kMost - 8, kMost - 8, &high_clip},
+      {"the first coordinates", kLeast, kLeast, &low_clip},
+      {"the first coordinates, no clip", kLeast, kLeast, nullptr},
+  };
+  for (const auto& c : cases) {
+    context = c.what;
+    Panel panel;
+    uint8_t first[64], second[64];
+    CHECK(rgb565pack_draw(&files, &picture, c.x, c.y, c.clip, RGB565PACK_LOW_BYTE_FIRST, first,
+                          second, sizeof first, Sink, Wait, &panel) == RGB565PACK_OK);
+    auto expected = Expected(data, picture, c.x, c.y, c.clip, RGB565PACK_LOW_BYTE_FIRST);
+    for (auto at = expected.begin(); at != expected.end();) {
+      at = at->first.first > kMost || at->first.second > kMost ? expected.erase(at) : ++at;
+    }
+    CHECK(!expected.empty() && panel.pixels == expected && !panel.sent_twice);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -400,6 +466,8 @@ int main() {
   ReadsWholeBlocks(table, data);
   GivesEveryStatus(table, data);
   RefusesCorruptPairs(table, data);
+  DrawsAtTheEndsOfTheCoordinates(table, data);
+  AcceptsPairsAtTheLimits();
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
