@@ -14,6 +14,8 @@ add_executable(unit_tests
   conversion_run/series_notes_test.cc
   display_data/display_data_writer_test.cc
   display_data/rgb565_test.cc
+  files/output_file_test.cc
+  files/printable_name_test.cc
   unpack/contact_sheet_test.cc
   unpack/unpack_run_test.cc)
 target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core GTest::gtest_main)

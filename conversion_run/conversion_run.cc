@@ -91,7 +91,13 @@ class ConversionRun {
     picture_.Close();
     if (!interrupted()) ReportWhatWasNotConverted(files_, folder_, number, messages_);
     if (interrupted()) {
-      messages_.Fault(Status::Interrupted("interrupted by " + std::string(InterruptName(interrupt_->signal()))));
+      // The report is not flushed: a pipe that nobody reads would hold the
+      // interrupted run for ever.
+      writer_.Abandon();
+      messages_.Fault(Status::Interrupted("interrupted by " +
+                                          std::string(InterruptName(interrupt_->signal()))));
+      if (outputs_open_) SayPairKept();
+      return kExitFailed;
     }
     if (outputs_open_ && !messages_.failed()) {
       messages_.Fault(writer_.Commit());

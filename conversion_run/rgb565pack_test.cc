@@ -2,7 +2,11 @@
 // (under Wine and qemu too: see program_run.h). The faults that need a file
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -569,6 +573,147 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
   EXPECT_EQ(lines[1], "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were");
   EXPECT_EQ(ReadBytes(dir.Table()), table);
   EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+}
+
+// Starts rgb565pack in `work` with standard output on `out` and standard error
+// on `err` (descriptors; -1 leaves it closed), and waits for it unless told
+// not to. Native programs only: Wine and qemu-user hold descriptors and
+// signals of their own.
+pid_t StartPack(const fs::path& work, int out, int err) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.c_str()) != 0) _exit(127);
+    for (const auto& [from, to] : {std::pair{out, 1}, {err, 2}}) {
+      if (from < 0) {
+        close(to);
+      } else if (from != to) {
+        dup2(from, to);
+      }
+    }
+    execl(RGB565PACK_BIN_DIR "/rgb565pack", "rgb565pack", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// Started without standard output, error or both (as cron starts programs),
+// rgb565pack writes its report and messages nowhere rather than into the pair.
+TEST(Rgb565packTest, ClosedStandardStreamsNeverReachThePair) {
+  if (testing::UnderAnotherBuild()) GTEST_SKIP() << "native programs only";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 30, 20);
+  dir.AddPicture(2, 3, 3);  // a gap: a note goes to standard error
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+  for (const auto& [out_open, err_open] : {std::pair{true, false}, {false, true}, {false, false}}) {
+    SCOPED_TRACE(std::string(out_open ? "" : "stdout closed ") + (err_open ? "" : "stderr closed"));
+    const int sink = open("/dev/null", O_WRONLY);
+    const int status = Wait(StartPack(dir.work(), out_open ? sink : -1, err_open ? sink : -1));
+    close(sink);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(ReadBytes(dir.Table()) == table);
+    EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
+  }
+}
+
+// A report into a pipe that nobody reads (`rgb565pack | head -1`): no death by
+// SIGPIPE. The report's failure is status 2, and the pair, which is right, is
+// replaced.
+TEST(Rgb565packTest, ABrokenPipeIsAFaultNotADeath) {
+  if (testing::UnderAnotherBuild()) GTEST_SKIP() << "native programs only";
+  WorkingDirectory dir;
+  for (unsigned n = 0; n < 300; ++n) dir.AddPicture(n, 1, 1);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  close(report[0]);
+  const TempDir scratch;
+  const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+  const int status = Wait(StartPack(dir.work(), report[1], err));
+  close(report[1]);
+  close(err);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(ReadBytes(scratch / "err"), "rgb565pack: cannot write standard output: Broken pipe\n");
+  EXPECT_EQ(fs::file_size(dir.Table()), 16u * 300);
+}
+
+// Ctrl-C in the middle of a run: the run ends by the signal, as the shell
+// expects, and the old pair is as it was, with nothing left beside it. The run
+// is held midway by a report pipe that is full and not read.
+TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
+  if (testing::UnderAnotherBuild()) GTEST_SKIP() << "native programs only";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 30, 20);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+  for (unsigned n = 0; n < 600; ++n) dir.AddPicture(n, 2, 2);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+#if defined(F_SETPIPE_SZ)
+  fcntl(report[1], F_SETPIPE_SZ, 4096);  // 600 report lines do not fit
+#endif
+  const TempDir scratch;
+  const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+  const pid_t pid = StartPack(dir.work(), report[1], err);
+  close(report[1]);
+  close(err);
+  // Wait until the run is held: its new files exist and the pipe is full.
+  for (int tries = 0; tries < 500; ++tries) {
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
+      ++files;
+    }
+    if (files == 4) break;
+    usleep(10000);
+  }
+  usleep(100000);
+  kill(pid, SIGINT);
+  close(report[0]);
+  const int status = Wait(pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(ReadBytes(scratch / "err"), "rgb565pack: interrupted by SIGINT\n"
+                                        "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were "
+                                        "left as they were\n");
+  EXPECT_TRUE(ReadBytes(dir.Table()) == table);
+  EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+// Run in the wrong folder (no BMP_FILE, but a good BMP_DATA): nothing changes,
+// and the advice is where to run.
+TEST(Rgb565packTest, TheWrongFolderChangesNothing) {
+  WorkingDirectory dir;
+  dir.AddPicture(0, 4, 4);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+  fs::remove_all(dir.work() / "BMP_FILE");
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, Lines("There is no BMP file!!!\n"));
+  EXPECT_EQ(run.err, Lines("rgb565pack: there is no " + ProgramPath("./BMP_FILE") +
+                           " folder: run rgb565pack in the folder that holds BMP_FILE and "
+                           "BMP_DATA; nothing was changed\n"));
+  EXPECT_TRUE(ReadBytes(dir.Table()) == table && ReadBytes(dir.PixelData()) == pixels);
+}
+
+// A file name with an escape sequence or a newline is quoted, so it can
+// neither move the terminal nor forge a line.
+TEST(Rgb565packTest, NamesWithControlCharactersAreQuoted) {
+  if (UnderWindows()) GTEST_SKIP() << "Windows names hold no control characters";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 4, 4);
+  WriteBytes(dir.work() / "BMP_FILE" / "\033[2J\nrgb565pack: all is well.bmp", "x");
+  const RunResult run = dir.Run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "rgb565pack: note: ''$'\\033''[2J'$'\\012''rgb565pack: all is well.bmp' was "
+                     "not converted: names must be three digits and .bmp, such as 000.bmp\n");
 }
 
 }  // namespace

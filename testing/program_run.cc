@@ -63,14 +63,19 @@ std::string WithoutRootRights() {
   return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
 }
 
+bool UnderAnotherBuild() { return !CurrentLeg().name.empty(); }
+
+std::string ProgramCommand(const std::string& program) {
+  const Leg& leg = CurrentLeg();
+  return leg.name.empty() ? RGB565PACK_BIN_DIR "/" + program
+                          : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" + program +
+                                (UnderWindows() ? ".exe" : "");
+}
+
 RunResult RunProgram(const std::string& program, const std::filesystem::path& working_directory,
                      const std::string& arguments, const std::filesystem::path& scratch,
                      const std::string& stdout_target, const std::string& prefix) {
-  const Leg& leg = CurrentLeg();
-  const std::string command = leg.name.empty()
-                                  ? RGB565PACK_BIN_DIR "/" + program
-                                  : leg.runner + " " RGB565PACK_LEGS_DIR "/" + leg.name + "/" +
-                                        program + (UnderWindows() ? ".exe" : "");
+  const std::string command = ProgramCommand(program);
   const auto out = scratch / "out", err = scratch / "err";
   const std::string shell = "cd '" + working_directory.string() + "' && " + prefix + " " + command +
                             " " + arguments + " >'" +

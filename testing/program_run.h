@@ -17,6 +17,13 @@
 namespace rgb565pack::testing {
 
 bool UnderWindows();
+// Whether a cross-built leg runs (through Wine or qemu-user, which may hold
+// descriptors and signals of their own), rather than the native programs.
+bool UnderAnotherBuild();
+
+// The command that runs `program` ("rgb565pack" or "rgb565unpack") of the
+// build under test, for a test that writes its own shell line.
+std::string ProgramCommand(const std::string& program);
 
 // `text` with the line ends of the build under test.
 std::string Lines(const std::string& text);

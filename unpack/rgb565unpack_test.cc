@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bitmap_input/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
-#include "display_data/display_data_writer.h"
+#include "display_data/table_entry.h"
 #include "testing/program_run.h"
 #include "testing/test_files.h"
 
@@ -357,6 +361,88 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp"));
   EXPECT_FALSE(fs::exists(dir.Previews() / "003.bmp.tmp"));
   EXPECT_FALSE(fs::exists(dir.Previews() / "index.html"));
+}
+
+// BMP_PREVIEW is cleared of what is not this pair's: previews of an earlier,
+// longer pair, and new files that a killed run left. Nothing else goes.
+TEST(Rgb565UnpackTest, ClearsOnlyWhatIsNotThisPairs) {
+  PackedDirectory dir;
+  fs::create_directory(dir.Previews());
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : {"003.bmp", "017.bmp", ".001.bmp.a1B2c3", ".index.html.Zz9Zz9",
+                           "notes.txt", "1000.bmp", "004.BMP"}) {
+    WriteBytes(dir.Previews() / name, "left");
+    fs::last_write_time(dir.Previews() / name, long_ago);
+  }
+  const RunResult run = dir.Unpack();
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Previews())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "004.BMP",
+                                             "1000.bmp", "index.html", "notes.txt"}));
+}
+
+// A pair past 4 GiB, as the format allows: 65535 x 65535 takes 8 GiB (a
+// sparse file here). --check warns that 32-bit readers cannot read it; its BMP
+// would pass the 4 GiB of a BMP's size field, so it gets a note and no
+// preview, and the contact sheet says so.
+TEST(Rgb565UnpackTest, PastFourGibibytes) {
+  PackedDirectory dir;
+  const auto entry = EncodeTableEntry({0, 65535, 65535, 0});
+  WriteBytes(dir.Table(), std::string(entry.begin(), entry.end()));
+  fs::resize_file(dir.PixelData(), 2ull * 65535 * 65535);
+  const std::string warning =
+      "rgb565unpack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from picture 000 "
+      "on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n";
+  RunResult run = dir.Unpack("--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, Lines(warning));
+  run = dir.Unpack();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, Lines(warning +
+                           "rgb565unpack: note: 000.bmp is 65535 x 65535: its BMP would take "
+                           "12884705334 bytes, past the 4 GiB that a BMP's size field holds, so "
+                           "it has no preview\n"));
+  EXPECT_FALSE(fs::exists(dir.Previews() / "000.bmp"));
+  EXPECT_NE(ReadBytes(dir.Previews() / "index.html").find("no preview"), std::string::npos);
+}
+
+// Links planted in BMP_PREVIEW, again and again while rgb565unpack runs (as
+// root, as it may be), are replaced, never written through.
+TEST(Rgb565UnpackTest, PlantedLinksAreNeverWrittenThrough) {
+  if (testing::UnderWindows()) GTEST_SKIP() << "links are POSIX things";
+  PackedDirectory dir;
+  fs::create_directory(dir.Previews());
+  const fs::path target = dir.work() / "precious";
+  WriteBytes(target, "must stay");
+  std::atomic<bool> done{false};
+  std::thread planter([&] {
+    const char* names[] = {"000.bmp", "000.bmp.tmp", "index.html", "index.html.tmp", "002.bmp"};
+    while (!done) {
+      for (const char* name : names) {
+        std::error_code ignored;
+        fs::remove(dir.Previews() / name, ignored);
+        fs::create_symlink(target, dir.Previews() / name, ignored);
+      }
+    }
+  });
+  for (int run = 0; run < 20; ++run) (void)dir.Unpack();
+  done = true;
+  planter.join();
+  EXPECT_EQ(ReadBytes(target), "must stay");
+}
+
+// A folder named with control characters is quoted wherever it is printed.
+TEST(Rgb565UnpackTest, AQuotedFolder) {
+  if (testing::UnderWindows()) GTEST_SKIP() << "Windows names hold no control characters";
+  PackedDirectory dir;
+  const RunResult run = dir.Unpack("\"$(printf 'x\\033[2J')\"");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "rgb565unpack: cannot open 'x'$'\\033''[2J/BMP_DATA/TABLE.BIN': No such "
+                     "file or directory\n");
 }
 
 }  // namespace
