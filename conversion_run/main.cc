@@ -8,7 +8,7 @@
 #include "conversion_run/conversion_run.h"
 #include "files/file_system.h"
 #include "files/interruption.h"
-#include "files/standard_streams.h"
+#include "files/process_start.h"
 #include "files/working_folder.h"
 
 namespace {
@@ -44,7 +44,7 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace rgb565pack;
-  PrepareStandardStreams();
+  PrepareProcess();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return Print(kUsage);
     if (std::strcmp(argv[i], "--version") == 0) return Print("rgb565pack " RGB565PACK_VERSION "\n");

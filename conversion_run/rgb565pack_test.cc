@@ -570,7 +570,8 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
   const std::vector<std::string> lines = SplitLines(run.err);
   ASSERT_EQ(lines.size(), 2u) << run.err;
   ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
-  EXPECT_EQ(lines[1], "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were");
+  EXPECT_EQ(lines[1], "rgb565pack: " + ProgramPath("./BMP_DATA/TABLE.BIN") +
+                          " and BMPDATA.BIN were left as they were");
   EXPECT_EQ(ReadBytes(dir.Table()), table);
   EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
 }

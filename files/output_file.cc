@@ -87,24 +87,19 @@ bool IsTemporaryName(const std::string& candidate, const std::string& name) {
   return random_tail && (name.empty() ? !stem.empty() : stem == name);
 }
 
-Status RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
-                              const std::vector<std::string>& names, int64_t before) {
+void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
+                            const std::vector<std::string>& names, int64_t before) {
   std::vector<std::string> listing;
-  if (Status listed = files.ListFolder(folder, &listing); !listed.ok()) {
-    return listed.IsNotFound() ? Status::Ok() : listed;
-  }
+  // A folder that cannot be listed cannot be written in either: creating the
+  // new file names the reason.
+  if (!files.ListFolder(folder, &listing).ok()) return;
   for (const std::string& candidate : listing) {
     const bool ours = names.empty() ? IsTemporaryName(candidate)
                                     : std::any_of(names.begin(), names.end(), [&](auto& name) {
                                         return IsTemporaryName(candidate, name);
                                       });
-    if (!ours) continue;
-    if (Status removed = files.RemoveIfStale(folder + kPathSeparator + candidate, before);
-        !removed.ok()) {
-      return removed;
-    }
+    if (ours) (void)files.RemoveIfStale(folder + kPathSeparator + candidate, before);
   }
-  return Status::Ok();
 }
 
 OutputFile::OutputFile(size_t buffer_bytes, FileSystem& files)
@@ -147,11 +142,7 @@ Status OutputFile::OpenToReplace(const std::string& path, int64_t stale_before) 
                                   ", not a regular file");
   }
   if (stale_before != 0) {
-    if (Status removed = RemoveStaleTemporaries(files_, FolderOf(target_), {NameOf(target_)},
-                                                stale_before);
-        !removed.ok()) {
-      return removed;
-    }
+    RemoveStaleTemporaries(files_, FolderOf(target_), {NameOf(target_)}, stale_before);
   }
   written_path_ = FolderOf(target_) + kPathSeparator + TemporaryNameFor(NameOf(target_), random_);
   if (Status created = files_.CreateNew(written_path_, &file_); !created.ok()) {

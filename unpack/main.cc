@@ -6,7 +6,7 @@
 #include "files/file_system.h"
 #include "files/interruption.h"
 #include "files/printable_name.h"
-#include "files/standard_streams.h"
+#include "files/process_start.h"
 #include "unpack/unpack_run.h"
 
 namespace {
@@ -40,7 +40,7 @@ int Print(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  rgb565pack::PrepareStandardStreams();
+  rgb565pack::PrepareProcess();
   bool check_only = false;
   const char* dir = nullptr;
   bool options_done = false;

@@ -123,7 +123,8 @@ TEST(Rgb565UnpackTest, WritesAContactSheet) {
   source[28] = 32;  // now 32 bits per pixel; BMP_DATA is unchanged
   WriteBytes(dir.work() / "BMP_FILE" / "001.bmp", source);
   fs::remove(dir.work() / "BMP_FILE" / "002.bmp");
-  ASSERT_EQ(dir.Unpack().status, 0);
+  const RunResult run = dir.Unpack();
+  ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = ReadBytes(dir.Previews() / "index.html");
 
   const auto card = [&](const std::string& number) {

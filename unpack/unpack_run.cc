@@ -155,9 +155,7 @@ bool IsPreviewName(const std::string& name, unsigned* number) {
 // left, and previews of an earlier, longer pair (numbers from `count` on).
 Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, size_t count,
                           int64_t started) {
-  if (Status removed = RemoveStaleTemporaries(files, preview_folder, {}, started); !removed.ok()) {
-    return removed;
-  }
+  RemoveStaleTemporaries(files, preview_folder, {}, started);
   std::vector<std::string> names;
   if (Status listed = files.ListFolder(preview_folder, &names); !listed.ok()) return listed;
   for (const std::string& name : names) {

@@ -1,5 +1,5 @@
-// What both programs do first: make standard input, output and error safe to
-// use and safe to leave alone.
+// What both programs do first, so that the system's ways of ending or
+// misleading a program become failures that the program reports.
 // - A descriptor 0, 1 or 2 that the program was started without (`2>&-`, as
 //   cron and some services start programs) is opened on the null device, so
 //   that no file the program opens can take its number and receive the report
@@ -7,14 +7,16 @@
 // - SIGPIPE is ignored: a report into a closed pipe (`| head -1`) is a write
 //   that fails, which the program reports as a fault, rather than a death
 //   that leaves its work half done.
-// (Windows needs neither: see standard_streams.cc.)
-#ifndef RGB565PACK_FILES_STANDARD_STREAMS_H_
-#define RGB565PACK_FILES_STANDARD_STREAMS_H_
+// - SIGXFSZ is ignored: a write past the file-size limit (`ulimit -f`) fails
+//   with EFBIG, which the program reports, and removes its new files.
+// (Windows needs none of these: see process_start.cc.)
+#ifndef RGB565PACK_FILES_PROCESS_START_H_
+#define RGB565PACK_FILES_PROCESS_START_H_
 
 namespace rgb565pack {
 
-void PrepareStandardStreams();
+void PrepareProcess();
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_FILES_STANDARD_STREAMS_H_
+#endif  // RGB565PACK_FILES_PROCESS_START_H_

@@ -1,4 +1,4 @@
-#include "files/standard_streams.h"
+#include "files/process_start.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 namespace rgb565pack {
 
-void PrepareStandardStreams() {
+void PrepareProcess() {
 #if !defined(_WIN32)
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) != -1) continue;
@@ -21,9 +21,10 @@ void PrepareStandardStreams() {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  // Windows has neither: its C runtime marks a missing standard handle's number
-  // as taken at start, so no file gets it, and it has no SIGPIPE.
+  // Windows needs none of this: its C runtime marks a missing standard handle's
+  // number as taken at start, so no file gets it, and it has no such signals.
 }
 
 }  // namespace rgb565pack
