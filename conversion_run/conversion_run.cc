@@ -67,12 +67,13 @@ bool HasPictureFolder(FileSystem& files, const std::string& folder, std::FILE* o
   }
   if (facts.kind == FileFacts::Kind::kFolder) return true;
   std::fprintf(out, "There is no BMP file!!!\n");
-  const std::string what = facts.kind == FileFacts::Kind::kMissing
-                               ? "there is no " + PrintableName(picture_folder) + " folder"
-                               : PrintableName(picture_folder) + " is " + facts.kind_name +
-                                     ", not a folder";
+  const std::string what =
+      facts.kind == FileFacts::Kind::kMissing
+          ? "there is no " + PrintableName(picture_folder) + " folder"
+          : PrintableName(picture_folder) + " is " + facts.kind_name + ", not a folder";
   messages.Fault(Status::NotFound(what + ": run rgb565pack in the folder that holds " +
-                                  kPictureFolder + " and " + kDataFolder + "; nothing was changed"));
+                                  kPictureFolder + " and " + kDataFolder +
+                                  "; nothing was changed"));
   return false;
 }
 
@@ -80,8 +81,13 @@ class ConversionRun {
  public:
   ConversionRun(const std::string& folder, std::FILE* out, std::FILE* err, FileSystem& files,
                 const InterruptFlag* interrupt)
-      : folder_(folder), out_(out), files_(files), interrupt_(interrupt), messages_(err),
-        writer_(files), picture_(BmpPixelReader::kDefaultBlockBytes, files) {}
+      : folder_(folder),
+        out_(out),
+        files_(files),
+        interrupt_(interrupt),
+        messages_(err),
+        writer_(files),
+        picture_(BmpPixelReader::kDefaultBlockBytes, files) {}
 
   int Run() {
     if (!HasPictureFolder(files_, folder_, out_, messages_)) return kExitFailed;
@@ -126,8 +132,8 @@ class ConversionRun {
     FileFacts data_folder;
     if (opened.IsNotFound() && files_.Look(InFolder(folder_, kDataFolder), &data_folder).ok() &&
         data_folder.kind == FileFacts::Kind::kMissing) {
-      opened = opened.WithMessage(opened.message() + "; create the folder first: mkdir " +
-                                  kDataFolder);
+      opened =
+          opened.WithMessage(opened.message() + "; create the folder first: mkdir " + kDataFolder);
     }
     messages_.Fault(opened);
     outputs_open_ = opened.ok();

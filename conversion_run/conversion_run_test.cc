@@ -79,23 +79,32 @@ TEST(ConversionRunTest, AFaultLeavesTheLastGoodPair) {
     FaultyFileSystem::Fault fault;
     std::string message;  // the fault's line on standard error, after "rgb565pack: "
   } cases[] = {
-      {"too many open files at 001", {Call::kOpenForReading, "001.bmp", EMFILE},
+      {"too many open files at 001",
+       {Call::kOpenForReading, "001.bmp", EMFILE},
        "cannot open {pictures}/001.bmp: Too many open files"},
-      {"too many files open in the system at 002", {Call::kOpenForReading, "002.bmp", ENFILE},
+      {"too many files open in the system at 002",
+       {Call::kOpenForReading, "002.bmp", ENFILE},
        "cannot open {pictures}/002.bmp: Too many open files in system"},
-      {"a name too long", {Call::kOpenForReading, "000.bmp", ENAMETOOLONG},
+      {"a name too long",
+       {Call::kOpenForReading, "000.bmp", ENAMETOOLONG},
        "cannot open {pictures}/000.bmp: File name too long"},
-      {"a disk error midway through 000", {Call::kReadAt, "000.bmp", EIO, 1},
+      {"a disk error midway through 000",
+       {Call::kReadAt, "000.bmp", EIO, 1},
        "cannot read {pictures}/000.bmp: Input/output error"},
-      {"a full disk", {Call::kWrite, kPixelDataName, ENOSPC},
+      {"a full disk",
+       {Call::kWrite, kPixelDataName, ENOSPC},
        "cannot write {data}/BMPDATA.BIN: No space left on device"},
-      {"a close that fails", {Call::kClose, kTableName, EIO},
+      {"a close that fails",
+       {Call::kClose, kTableName, EIO},
        "cannot write {data}/TABLE.BIN: Input/output error"},
-      {"the first rename refused", {Call::kRename, kPixelDataName, EACCES},
+      {"the first rename refused",
+       {Call::kRename, kPixelDataName, EACCES},
        "cannot replace {data}/BMPDATA.BIN: Permission denied"},
-      {"a listing of BMP_FILE that fails", {Call::kListFolder, kPictureFolder, EIO},
+      {"a listing of BMP_FILE that fails",
+       {Call::kListFolder, kPictureFolder, EIO},
        "cannot list {pictures}: Input/output error"},
-      {"a new file refused", {Call::kCreateNew, ".BMPDATA.BIN.", EACCES},
+      {"a new file refused",
+       {Call::kCreateNew, ".BMPDATA.BIN.", EACCES},
        "cannot open {data}/BMPDATA.BIN: Permission denied"},
       {"no memory", {Call::kWrite, kPixelDataName, 0, 0, true}, "out of memory"},
   };
@@ -213,9 +222,10 @@ TEST(ConversionRunTest, PastFourGibibytes) {
   FaultyFileSystem files;
   files.DiscardWritesTo(kPixelDataName);  // the test's disk need not hold 4 GiB
   EXPECT_EQ(run.Convert(files), kExitFinished);
-  const std::string warning = "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from " +
-                              PicturePath(run.folder(), 1) +
-                              " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n";
+  const std::string warning =
+      "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from " +
+      PicturePath(run.folder(), 1) +
+      " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n";
   EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
   EXPECT_EQ(run.Table().size(), 32u);
 
@@ -242,6 +252,12 @@ TEST(ConversionRunTest, NoPictureFolderChangesNothing) {
                          "BMP_DATA; nothing was changed\n");
   EXPECT_EQ(run.Table(), "old table");
   EXPECT_FALSE(fs::exists(PixelDataPath(run.folder())));
+
+  // Without BMP_DATA either, that is still the one advice: not mkdir.
+  const std::string advice = run.err;
+  fs::remove_all(run.dir.path() / kDataFolder);
+  EXPECT_EQ(run.Convert(), kExitFailed);
+  EXPECT_EQ(run.err, advice);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // End-to-end tests: the built rgb565pack runs in temporary working directories
 // (under Wine and qemu too: see program_run.h). The faults that need a file
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -520,11 +520,11 @@ TEST(Rgb565packTest, OutputsThatAreNotTwoRegularFilesChangeNothing) {
     const RunResult run = dir.Run();
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Lines("000.BMP\txsize 4  ,ysize 4  \n"));
-    const std::string named = c.message[0] == ' '
-                                  ? ProgramPath(c.table_is_it ? "./BMP_DATA/TABLE.BIN"
-                                                              : "./BMP_DATA/BMPDATA.BIN") +
-                                        c.message
-                                  : c.message;
+    const std::string named =
+        c.message[0] == ' '
+            ? ProgramPath(c.table_is_it ? "./BMP_DATA/TABLE.BIN" : "./BMP_DATA/BMPDATA.BIN") +
+                  c.message
+            : c.message;
     EXPECT_EQ(run.err, Lines("rgb565pack: " + named + "\n"));
     EXPECT_EQ(ReadBytes(other), old_bytes);
     size_t entries = 0;
@@ -643,48 +643,52 @@ TEST(Rgb565packTest, ABrokenPipeIsAFaultNotADeath) {
   EXPECT_EQ(fs::file_size(dir.Table()), 16u * 300);
 }
 
-// Ctrl-C in the middle of a run: the run ends by the signal, as the shell
-// expects, and the old pair is as it was, with nothing left beside it. The run
-// is held midway by a report pipe that is full and not read.
+// Ctrl-C or SIGTERM in the middle of a run: the run ends by the signal, as the
+// shell expects, and the old pair is as it was, with nothing left beside it.
+// The run is held midway by a report pipe that is full and not read.
 TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
   if (testing::UnderAnotherBuild()) GTEST_SKIP() << "native programs only";
-  WorkingDirectory dir;
-  dir.AddPicture(0, 30, 20);
-  ASSERT_EQ(dir.Run().status, 1);
-  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
-  for (unsigned n = 0; n < 600; ++n) dir.AddPicture(n, 2, 2);
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
+  for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}}) {
+    SCOPED_TRACE(name);
+    WorkingDirectory dir;
+    dir.AddPicture(0, 30, 20);
+    ASSERT_EQ(dir.Run().status, 1);
+    const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+    for (unsigned n = 0; n < 600; ++n) dir.AddPicture(n, 2, 2);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
 #if defined(F_SETPIPE_SZ)
-  fcntl(report[1], F_SETPIPE_SZ, 4096);  // 600 report lines do not fit
+    fcntl(report[1], F_SETPIPE_SZ, 4096);  // 600 report lines do not fit
 #endif
-  const TempDir scratch;
-  const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT, 0644);
-  const pid_t pid = StartPack(dir.work(), report[1], err);
-  close(report[1]);
-  close(err);
-  // Wait until the run is held: its new files exist and the pipe is full.
-  for (int tries = 0; tries < 500; ++tries) {
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
-      ++files;
+    const TempDir scratch;
+    const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+    const pid_t pid = StartPack(dir.work(), report[1], err);
+    close(report[1]);
+    close(err);
+    // Wait until the run is held: its new files exist and the pipe is full.
+    for (int tries = 0; tries < 500; ++tries) {
+      size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
+        ++files;
+      }
+      if (files == 4) break;
+      usleep(10000);
     }
-    if (files == 4) break;
-    usleep(10000);
+    usleep(100000);
+    kill(pid, signal);
+    close(report[0]);
+    const int status = Wait(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(ReadBytes(scratch / "err"), std::string("rgb565pack: interrupted by ") + name +
+                                              "\nrgb565pack: ./BMP_DATA/TABLE.BIN and "
+                                              "BMPDATA.BIN were left as they were\n");
+    EXPECT_TRUE(ReadBytes(dir.Table()) == table);
+    EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA"))
+      ++files;
+    EXPECT_EQ(files, 2u);
   }
-  usleep(100000);
-  kill(pid, SIGINT);
-  close(report[0]);
-  const int status = Wait(pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  EXPECT_EQ(ReadBytes(scratch / "err"), "rgb565pack: interrupted by SIGINT\n"
-                                        "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were "
-                                        "left as they were\n");
-  EXPECT_TRUE(ReadBytes(dir.Table()) == table);
-  EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) ++files;
-  EXPECT_EQ(files, 2u);
 }
 
 // Run in the wrong folder (no BMP_FILE, but a good BMP_DATA): nothing changes,
@@ -713,8 +717,9 @@ TEST(Rgb565packTest, NamesWithControlCharactersAreQuoted) {
   WriteBytes(dir.work() / "BMP_FILE" / "\033[2J\nrgb565pack: all is well.bmp", "x");
   const RunResult run = dir.Run();
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "rgb565pack: note: ''$'\\033''[2J'$'\\012''rgb565pack: all is well.bmp' was "
-                     "not converted: names must be three digits and .bmp, such as 000.bmp\n");
+  EXPECT_EQ(run.err,
+            "rgb565pack: note: ''$'\\033''[2J'$'\\012''rgb565pack: all is well.bmp' was "
+            "not converted: names must be three digits and .bmp, such as 000.bmp\n");
 }
 
 }  // namespace

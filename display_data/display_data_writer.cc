@@ -24,10 +24,13 @@ DisplayDataWriter::DisplayDataWriter(FileSystem& files)
 Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
                                int64_t stale_before) {
   Abandon();
-  if (Status table = table_file_.Open(table_path, OutputFile::Mode::kReplaceLinkTarget, stale_before); !table.ok()) {
+  if (Status table =
+          table_file_.Open(table_path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
+      !table.ok()) {
     return table;
   }
-  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
+  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path,
+                                                OutputFile::Mode::kReplaceLinkTarget, stale_before);
       !pixel_data.ok()) {
     Abandon();
     return pixel_data;

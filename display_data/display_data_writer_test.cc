@@ -103,7 +103,8 @@ TEST(DisplayDataWriterTest, TheOldPairStandsUntilCommit) {
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"), "old table");
   EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), "old data");
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++files;
   EXPECT_EQ(files, 2u);
 }
 

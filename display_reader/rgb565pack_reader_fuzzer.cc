@@ -8,8 +8,8 @@
 // coordinates up to INT32_MAX. Each picture is drawn at a position and through
 // a clip drawn from the whole int32 range, its ends weighted, by a generator
 // seeded from the input, so that every input tries other places.
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,10 +51,14 @@ struct Random {
     const uint64_t r = Next();
     const auto near = static_cast<int32_t>(r >> 48 & 0x3F);
     switch (r & 3) {
-      case 0: return INT32_MAX - near;
-      case 1: return INT32_MIN + near;
-      case 2: return near - 0x8000;
-      default: return static_cast<int32_t>(r >> 32);
+      case 0:
+        return INT32_MAX - near;
+      case 1:
+        return INT32_MIN + near;
+      case 2:
+        return near - 0x8000;
+      default:
+        return static_cast<int32_t>(r >> 32);
     }
   }
 };
@@ -63,9 +67,9 @@ int Sink(void* context, const rgb565pack_area* area, const uint8_t*) {
   const auto* clip = static_cast<const rgb565pack_area*>(context);
   const int64_t right = int64_t{area->x} + area->width, bottom = int64_t{area->y} + area->height;
   if (right > int64_t{INT32_MAX} + 1 || bottom > int64_t{INT32_MAX} + 1) std::abort();
-  if (clip != nullptr && (area->x < clip->x || area->y < clip->y ||
-                          right > int64_t{clip->x} + clip->width ||
-                          bottom > int64_t{clip->y} + clip->height)) {
+  if (clip != nullptr &&
+      (area->x < clip->x || area->y < clip->y || right > int64_t{clip->x} + clip->width ||
+       bottom > int64_t{clip->y} + clip->height)) {
     std::abort();
   }
   return 0;
@@ -110,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int32_t x = random.Coordinate(), y = random.Coordinate();
       const rgb565pack_status drawn =
           rgb565pack_draw(&pair, &picture, x, y, chosen, RGB565PACK_LOW_BYTE_FIRST, first, second,
-                          static_cast<uint32_t>(2 * (picture.xsize + 1) * (1 + random.Next() % 3)), Sink, nullptr, const_cast<rgb565pack_area*>(chosen));
+                          static_cast<uint32_t>(2 * (picture.xsize + 1) * (1 + random.Next() % 3)),
+                          Sink, nullptr, const_cast<rgb565pack_area*>(chosen));
       if (drawn != RGB565PACK_OK) std::abort();
     }
   }

@@ -374,7 +374,8 @@ void AcceptsPairsAtTheLimits() {
     CHECK(files.count == pair.count);
     rgb565pack_picture last;
     CHECK(rgb565pack_picture_at(&files, pair.count - 1, &last) == RGB565PACK_OK);
-    CHECK(rgb565pack_pixels(&files, &last) == pair.data.data() + pair.data.size() - 2 * last.xsize * last.ysize);
+    CHECK(rgb565pack_pixels(&files, &last) ==
+          pair.data.data() + pair.data.size() - 2 * last.xsize * last.ysize);
   }
 }
 

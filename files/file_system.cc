@@ -78,7 +78,9 @@ FileFacts FactsFrom(const StatBuffer& s) {
   facts.kind = type == _S_IFREG   ? FileFacts::Kind::kRegular
                : type == _S_IFDIR ? FileFacts::Kind::kFolder
                                   : FileFacts::Kind::kOther;
-  facts.kind_name = type == _S_IFREG ? "a regular file" : type == _S_IFDIR ? "a folder" : "a device";
+  facts.kind_name = type == _S_IFREG   ? "a regular file"
+                    : type == _S_IFDIR ? "a folder"
+                                       : "a device";
   facts.changed = s.st_mtime;
 #else
   facts.kind = S_ISREG(s.st_mode)   ? FileFacts::Kind::kRegular
@@ -114,9 +116,8 @@ Status NotRegular(const std::string& path, const FileFacts& facts) {
 // A Windows error code in words, as the system gives it.
 std::string WindowsReason(DWORD error) {
   char text[256] = {};
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                     text, sizeof text, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, text, sizeof text, nullptr);
   std::string reason(text, length);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                              reason.back() == '.' || reason.back() == ' ')) {
@@ -165,8 +166,8 @@ class Real final : public FileSystem {
 #if defined(_WIN32)
       const int done = _read(file.descriptor(), bytes + *got, static_cast<unsigned>(asked));
 #else
-      const ssize_t done = pread(file.descriptor(), bytes + *got, asked,
-                                 static_cast<off_t>(position + *got));
+      const ssize_t done =
+          pread(file.descriptor(), bytes + *got, asked, static_cast<off_t>(position + *got));
 #endif
       if (done < 0 && errno == EINTR) continue;
       if (done < 0) return IoFailure("read", file.path(), errno);
@@ -373,9 +374,10 @@ class Real final : public FileSystem {
     closedir(folder);
     if (error != 0) return IoFailure("list", path, error);
 #endif
-    names->erase(std::remove_if(names->begin(), names->end(),
-                                [](const std::string& name) { return name == "." || name == ".."; }),
-                 names->end());
+    names->erase(
+        std::remove_if(names->begin(), names->end(),
+                       [](const std::string& name) { return name == "." || name == ".."; }),
+        names->end());
     return Status::Ok();
   }
 
@@ -425,8 +427,7 @@ File::~File() {
   }
 }
 
-File::File(File&& other) noexcept
-    : descriptor_(other.Release()), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept : descriptor_(other.Release()), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

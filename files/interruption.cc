@@ -11,7 +11,8 @@
 namespace rgb565pack {
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 
 InterruptFlag* caught = nullptr;  // the flag of the one CatchInterrupts alive
 

@@ -80,9 +80,9 @@ bool IsTemporaryName(const std::string& candidate, const std::string& name) {
       candidate[candidate.size() - tail] != '.') {
     return false;
   }
-  const bool random_tail = std::all_of(candidate.end() - kRandomLength, candidate.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-  });
+  const bool random_tail =
+      std::all_of(candidate.end() - kRandomLength, candidate.end(),
+                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
   const std::string stem = candidate.substr(1, candidate.size() - 1 - tail);
   return random_tail && (name.empty() ? !stem.empty() : stem == name);
 }

@@ -91,7 +91,7 @@ class OutputFile {
   uint64_t written_ = 0;  // bytes handed to the file so far
   File file_;
   Mode mode_ = Mode::kWriteOver;
-  std::string target_;        // the file to write, or to replace
+  std::string target_;  // the file to write, or to replace
   FileFacts target_facts_;
   std::string written_path_;  // the file being written: target_, or the new file beside it
   bool unpublished_ = false;  // a new file exists under written_path_

@@ -79,7 +79,7 @@ TEST(OutputFileTest, ReplacesALinkItselfAndLeavesNothingOnFailure) {
     OutputFile file(16);
     ASSERT_TRUE(file.Open(dir / "000.bmp", OutputFile::Mode::kReplace).ok());
     EXPECT_EQ(Names(dir.path()).size(), 3u);  // the new file is there, beside
-  }  // abandoned
+  }                                           // abandoned
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"000.bmp", "outside"}));
   EXPECT_EQ(ReadBytes(dir / "000.bmp"), "a preview");
 }

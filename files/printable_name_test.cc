@@ -15,9 +15,11 @@ TEST(PrintableNameTest, QuotesOnlyWhatCouldMoveTheTerminalOrForgeALine) {
       {"x.bmp\nrgb565pack: forged", "'x.bmp'$'\\012''rgb565pack: forged'"},
       {"it's\t", "'it'\\''s'$'\\011'''"},
       {"\x7F", "''$'\\177'''"},
-      {"\xC3", "''$'\\303'''"},                  // a cut sequence
-      {"\xC0\xAF", "''$'\\300'''$'\\257'''"},    // an overlong "/"
-      {"\xC2\x9B" "31m", "''$'\\302'''$'\\233''31m'"},  // C1 control: CSI
+      {"\xC3", "''$'\\303'''"},                // a cut sequence
+      {"\xC0\xAF", "''$'\\300'''$'\\257'''"},  // an overlong "/"
+      {"\xC2\x9B"
+       "31m",
+       "''$'\\302'''$'\\233''31m'"},  // C1 control: CSI
   };
   for (const auto& c : cases) EXPECT_EQ(PrintableName(c.name), c.printed) << c.name;
 }

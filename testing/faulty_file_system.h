@@ -32,7 +32,8 @@ class FaultyFileSystem final : public FileSystem {
   void DiscardWritesTo(std::string path_part) { discarded_ = std::move(path_part); }
 
   Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
-    if (const int error = Strike(Call::kOpenForReading, path)) return OpenFailure("open", path, error);
+    if (const int error = Strike(Call::kOpenForReading, path))
+      return OpenFailure("open", path, error);
     return real_.OpenForReading(path, file, facts);
   }
   Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,

@@ -33,7 +33,8 @@ Status WritePreviewBmp(FileSystem& files, const File& pixel_data, const TableEnt
     const unsigned y = entry.ysize - 1u - stored_row;  // BMP rows run bottom up
     if (interrupt != nullptr && interrupt->raised()) {
       bmp_file.Abandon();
-      return Status::Interrupted("interrupted by " + std::string(InterruptName(interrupt->signal())));
+      return Status::Interrupted("interrupted by " +
+                                 std::string(InterruptName(interrupt->signal())));
     }
     size_t got = 0;
     Status read = files.ReadAt(pixel_data, entry.offset + y * packed_row_bytes, packed_row.data(),

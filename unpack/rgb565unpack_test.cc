@@ -7,9 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bitmap_input/bmp_file_writer.h"
@@ -382,8 +382,8 @@ TEST(Rgb565UnpackTest, ClearsOnlyWhatIsNotThisPairs) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "004.BMP",
-                                             "1000.bmp", "index.html", "notes.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "004.BMP", "1000.bmp",
+                                             "index.html", "notes.txt"}));
 }
 
 // A pair past 4 GiB, as the format allows: 65535 x 65535 takes 8 GiB (a
@@ -403,10 +403,10 @@ TEST(Rgb565UnpackTest, PastFourGibibytes) {
   EXPECT_EQ(run.err, Lines(warning));
   run = dir.Unpack();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, Lines(warning +
-                           "rgb565unpack: note: 000.bmp is 65535 x 65535: its BMP would take "
-                           "12884705334 bytes, past the 4 GiB that a BMP's size field holds, so "
-                           "it has no preview\n"));
+  EXPECT_EQ(run.err,
+            Lines(warning + "rgb565unpack: note: 000.bmp is 65535 x 65535: its BMP would take "
+                            "12884705334 bytes, past the 4 GiB that a BMP's size field holds, so "
+                            "it has no preview\n"));
   EXPECT_FALSE(fs::exists(dir.Previews() / "000.bmp"));
   EXPECT_NE(ReadBytes(dir.Previews() / "index.html").find("no preview"), std::string::npos);
 }
@@ -442,8 +442,9 @@ TEST(Rgb565UnpackTest, AQuotedFolder) {
   PackedDirectory dir;
   const RunResult run = dir.Unpack("\"$(printf 'x\\033[2J')\"");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "rgb565unpack: cannot open 'x'$'\\033''[2J/BMP_DATA/TABLE.BIN': No such "
-                     "file or directory\n");
+  EXPECT_EQ(run.err,
+            "rgb565unpack: cannot open 'x'$'\\033''[2J/BMP_DATA/TABLE.BIN': No such "
+            "file or directory\n");
 }
 
 }  // namespace

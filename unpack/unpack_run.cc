@@ -1,8 +1,8 @@
 #include "unpack/unpack_run.h"
 
 #include <algorithm>
-#include <new>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -161,8 +161,7 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   for (const std::string& name : names) {
     unsigned number = 0;
     if (!IsPreviewName(name, &number) || number < count) continue;
-    if (Status removed = files.Remove(preview_folder + kPathSeparator + name);
-        !removed.ok()) {
+    if (Status removed = files.Remove(preview_folder + kPathSeparator + name); !removed.ok()) {
       return removed;
     }
   }
