@@ -4,8 +4,11 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+# The programs use Windows' own threads (none, in fact); the fault tests'
+# GoogleTest needs std::mutex, which only the "posix" thread model has.
+set(MINGW_THREADS win32 CACHE STRING "MinGW-w64 thread model: win32 or posix")
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-${MINGW_THREADS})
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-${MINGW_THREADS})
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)

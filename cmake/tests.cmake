@@ -90,9 +90,24 @@ endif()
 
 # A leg: a cross-build, and every end-to-end test run again on its programs
 # through RUNNER, as tests named NAME.*.
+# The leg's own build of the in-process fault tests (conversion_run_test.cc)
+# runs as NAME.fault_tests, with FAULT_ARGS added to its CMake arguments and
+# FAULT_FILTER as its GoogleTest filter.
 function(add_test_leg name runner)
-  cmake_parse_arguments(PARSE_ARGV 2 leg "" "FIXTURE" "CMAKE_ARGS")
+  cmake_parse_arguments(PARSE_ARGV 2 leg "" "FIXTURE;FAULT_FILTER" "CMAKE_ARGS;FAULT_ARGS")
   add_cross_build(${name} ${leg_CMAKE_ARGS})
+  add_cross_build(${name}_faults ${leg_CMAKE_ARGS} ${leg_FAULT_ARGS} -DRGB565PACK_FAULT_TESTS=ON)
+  add_dependencies(unit_tests ${name}_faults_build)
+  set(suffix "")
+  if(name STREQUAL "windows")
+    set(suffix .exe)
+  endif()
+  add_test(NAME ${name}.fault_tests
+    COMMAND ${runner} ${CMAKE_BINARY_DIR}/${name}_faults/fault_tests${suffix}
+            --gtest_filter=${leg_FAULT_FILTER})
+  if(leg_FIXTURE)
+    set_tests_properties(${name}.fault_tests PROPERTIES FIXTURES_REQUIRED "${leg_FIXTURE}")
+  endif()
   list(JOIN runner " " runner_command)
   foreach(target ${end_to_end_targets})
     add_dependencies(${target} ${name}_build)
@@ -110,8 +125,8 @@ if(RGB565PACK_WINDOWS_LEG)
   # Wine's first start creates its prefix, noisily; do it once, before the tests.
   add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)
-  add_test_leg(windows "env;${wine}" FIXTURE wine CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+  add_test_leg(windows "env;${wine}" FIXTURE wine FAULT_FILTER "*" FAULT_ARGS -DMINGW_THREADS=posix
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
 endif()
 
 if(RGB565PACK_CROSS_LEGS)
@@ -121,7 +136,9 @@ if(RGB565PACK_CROSS_LEGS)
     list(GET leg 0 processor)
     list(GET leg 1 qemu_name)
     find_program(QEMU_${processor} qemu-${qemu_name}-static REQUIRED)
-    add_test_leg(${processor} ${QEMU_${processor}} CMAKE_ARGS
+    # 4 GiB of pixels take minutes under emulation: that test runs natively and
+    # under Wine.
+    add_test_leg(${processor} ${QEMU_${processor}} FAULT_FILTER "-*PastFourGibibytes" CMAKE_ARGS
       -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=${processor}
       -DCMAKE_C_COMPILER=${processor}-linux-gnu-gcc -DCMAKE_CXX_COMPILER=${processor}-linux-gnu-g++
       -DCMAKE_EXE_LINKER_FLAGS=-static -DRGB565PACK_READER_TEST=ON)

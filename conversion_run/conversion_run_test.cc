@@ -45,8 +45,8 @@ struct InProcessRun {
   }
   int Convert(FileSystem& files = RealFileSystem(), std::FILE* report = nullptr,
               const InterruptFlag* interrupt = nullptr) {
-    std::FILE* out = report != nullptr ? report : std::fopen((dir / "out").c_str(), "w+");
-    std::FILE* err = std::fopen((dir / "err").c_str(), "w+");
+    std::FILE* out = report != nullptr ? report : std::fopen((dir / "out").c_str(), "w+b");
+    std::FILE* err = std::fopen((dir / "err").c_str(), "w+b");
     const int status = RunConversion(folder(), out, err, files, interrupt);
     std::fclose(out);
     std::fclose(err);
@@ -167,8 +167,8 @@ TEST(ConversionRunTest, AFailureBetweenTheRenamesIsSeen) {
   EXPECT_EQ(run.Convert(files), kExitFailed);
   EXPECT_EQ(run.Table().size(), 16u);
   EXPECT_EQ(run.PixelData().size(), 2u * (16 + 4));
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  std::FILE* out = std::fopen((run.dir / "check-out").c_str(), "w+b");
+  std::FILE* err = std::fopen((run.dir / "check-err").c_str(), "w+b");
   EXPECT_EQ(RunUnpack(run.folder(), true, out, err), kUnpackInconsistent);
   std::fclose(out);
   std::fclose(err);
@@ -199,6 +199,7 @@ TEST(ConversionRunTest, OutputsThatAreNotTwoRegularFilesAreRefused) {
   EXPECT_EQ(run.err, "rgb565pack: " + table.string() + " is a folder, not a regular file\n");
   EXPECT_EQ(ReadBytes(pixel_data), "old");
 
+#if !defined(_WIN32)  // links are POSIX things
   fs::remove(table);
   fs::create_symlink(kPixelDataName, table);
   EXPECT_EQ(run.Convert(), kExitFailed);
@@ -206,6 +207,7 @@ TEST(ConversionRunTest, OutputsThatAreNotTwoRegularFilesAreRefused) {
                          " are the same file: each must be a file of its own\n");
   EXPECT_EQ(ReadBytes(pixel_data), "old");
   EXPECT_TRUE(run.Leftovers().empty());
+#endif
 }
 
 // Pictures that claim 65535 x 32767 and 65535 x 3 (54-byte files; the
