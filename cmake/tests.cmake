@@ -17,8 +17,11 @@ add_executable(unit_tests
   files/output_file_test.cc
   files/printable_name_test.cc
   unpack/contact_sheet_test.cc
-  unpack/unpack_run_test.cc)
-target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core GTest::gtest_main)
+  unpack/unpack_run_test.cc
+  web/picture_names_test.cc
+  web/picture_prep_test.cc)
+target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core
+                                         GTest::gtest_main)
 gtest_discover_tests(unit_tests)
 
 # The end-to-end tests run the built programs in temporary working

@@ -1,0 +1,34 @@
+// Turns a decoded picture (8-bit RGBA, straight alpha, as a browser gives it)
+// into the 24-bit pixels that rgb565pack packs, with exactly the pixels of the
+// README's ImageMagick recipes (ImageMagick 6, Q16):
+// - transparent parts over a background colour, as
+//   `-background COLOR -alpha remove -alpha off`: each component blended at 16
+//   bits, round(257 * (a * c + (255 - a) * background) / 255), then brought to 8
+//   bits as ImageMagick writes a BMP, (v + 128) / 257;
+// - with dithering, as `-ordered-dither o8x8,32,64,32`: the 16-bit blend
+//   posterized to 32 levels of red and blue and 64 of green through the 8 x 8
+//   ordered map, so that every component lands on a level that RGB565 keeps.
+// It is the page's code, compiled to WebAssembly, and is tested natively
+// against ImageMagick itself.
+#ifndef RGB565PACK_WEB_PICTURE_PREP_H_
+#define RGB565PACK_WEB_PICTURE_PREP_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rgb565pack {
+
+struct Rgb {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+enum class Dither { kNone, kOrdered };
+
+// Converts one row: `width` RGBA pixels of row `y` (y = 0 at the top, for the
+// dither's pattern) into `width` BGR pixels, as rgb565pack reads them.
+void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, Rgb background, Dither dither,
+                uint8_t* bgr);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_WEB_PICTURE_PREP_H_
