@@ -18,6 +18,7 @@ add_executable(unit_tests
   files/printable_name_test.cc
   unpack/contact_sheet_test.cc
   unpack/unpack_run_test.cc
+  web/page_session_test.cc
   web/picture_names_test.cc
   web/picture_prep_test.cc)
 target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core

@@ -1,0 +1,122 @@
+// The page's packing against the command line's: the same pixels give the same
+// TABLE.BIN and BMPDATA.BIN as rgb565pack, and the panel previews equal
+// rgb565unpack's.
+#include "web/page_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitmap_input/bmp_file_writer.h"
+#include "bitmap_input/bmp_pixel_reader.h"
+#include "conversion_run/conversion_run.h"
+#include "files/working_folder.h"
+#include "testing/test_files.h"
+#include "unpack/unpack_run.h"
+#include "web/colour_note.h"
+
+namespace rgb565pack {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Opaque(unsigned width, unsigned height, unsigned seed) {
+  std::vector<uint8_t> rgba;
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) {
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 13 + seed), static_cast<uint8_t>(y * 7 + x),
+                               static_cast<uint8_t>(x ^ y ^ seed), 255});
+    }
+  }
+  return rgba;
+}
+
+TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
+  TempDir dir;
+  fs::create_directories(dir.path() / kPictureFolder);
+  fs::create_directories(dir.path() / kDataFolder);
+  fs::create_directories(dir.path() / "page");
+  const struct { unsigned width, height; } sizes[] = {{5, 3}, {16, 16}, {0, 4}, {33, 2}};
+  PageSession session(RealFileSystem(), dir / "page");
+  ASSERT_TRUE(session.Begin({}, Dither::kNone).ok());
+  for (unsigned n = 0; n < 4; ++n) {
+    const auto rgba = Opaque(sizes[n].width, sizes[n].height, n);
+    const std::string name = std::to_string(n) + ".png";
+    ASSERT_TRUE(session.AddPicture(name, sizes[n].width, sizes[n].height, rgba.data()).ok());
+    ASSERT_TRUE(WriteBmpFile(PicturePath(dir.path().string(), n), sizes[n].width, sizes[n].height,
+                             [&](unsigned x, unsigned y) {
+                               const uint8_t* p = &rgba[4 * (y * sizes[n].width + x)];
+                               return Bgr{p[2], p[1], p[0]};
+                             }));
+  }
+  ASSERT_TRUE(session.Finish().ok());
+  std::FILE* sink = std::fopen((dir / "report").c_str(), "w+b");
+  ASSERT_EQ(RunConversion(dir.path().string(), sink, sink), kExitFinished);
+  ASSERT_EQ(RunUnpack(dir.path().string(), false, sink, sink), kUnpackConsistent);
+  std::fclose(sink);
+  EXPECT_EQ(ReadBytes(dir / "page/TABLE.BIN"), ReadBytes(TablePath(dir.path().string())));
+  EXPECT_EQ(ReadBytes(dir / "page/BMPDATA.BIN"), ReadBytes(PixelDataPath(dir.path().string())));
+
+  for (unsigned n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> preview(4 * sizes[n].width * sizes[n].height);
+    ASSERT_TRUE(session.Preview(n, preview.data()).ok());
+    BmpPixelReader bmp;
+    ASSERT_TRUE(bmp.Open(InFolder(dir.path().string(), kPreviewFolder, PictureName(n))).ok());
+    for (unsigned y = 0; y < sizes[n].height; ++y) {
+      const uint8_t* row = nullptr;
+      ASSERT_TRUE(bmp.NextRow(&row).ok());
+      for (unsigned x = 0; x < sizes[n].width; ++x) {
+        const uint8_t* ours = &preview[4 * (y * sizes[n].width + x)];
+        EXPECT_TRUE(ours[0] == row[3 * x + 2] && ours[1] == row[3 * x + 1] &&
+                    ours[2] == row[3 * x] && ours[3] == 255)
+            << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
+  TempDir dir;
+  PageSession session(RealFileSystem(), dir.path().string());
+  ASSERT_TRUE(session.Begin({}, Dither::kNone).ok());
+  const uint8_t pixel[4] = {};
+  const Status wide = session.AddPicture("wide.png", 65536, 1, pixel);
+  EXPECT_TRUE(wide.IsTooLarge());
+  EXPECT_EQ(wide.message(),
+            "wide.png is 65536 x 1 pixels: a picture can be at most 65535 on a side");
+  EXPECT_TRUE(session.AddPicture("huge.png", 65535, 8193, pixel).IsTooLarge());
+  session.Abandon();
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ColourNoteTest, NamesProfilesAndGammas) {
+  const auto png = [](const std::string& chunk) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
+           std::string(13 + 4, '\0') + chunk + std::string("\0\0\0\0IDAT", 8);
+  };
+  const struct {
+    std::string bytes, note;
+  } cases[] = {
+      {png(""), ""},
+      {png(std::string("\0\0\0\x04gAMA\0\0\xb1\x8f", 12) + std::string(4, '\0')), ""},
+      {png(std::string("\0\0\0\x04gAMA\0\x01\x86\xa0", 12) + std::string(4, '\0')),
+       "a gamma of 1.00000, not sRGB's"},
+      {png(std::string("\0\0\0\x02iCCP", 8) + "ab" + std::string(4, '\0')),
+       "an ICC colour profile"},
+      {std::string("\xff\xd8\xff\xe2\0\x10ICC_PROFILE\0", 18), "an ICC colour profile"},
+      {std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), ""},
+      {"not a picture", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColourNote(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.note);
+  }
+}
+
+}  // namespace
+}  // namespace rgb565pack
