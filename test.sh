@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native programs; the Windows build under Wine
 # and the i686, aarch64 and s390x Linux builds under qemu-user; the display
-# reader natively, on those three, and on a Cortex-M0 under qemu-system-arm; a smoke run of
+# reader natively, on those three, and on a Cortex-M0 under qemu-system-arm; the page,
+# built with emscripten, in headless Chromium; a smoke run of
 # the benchmark; the packages, checked and run; then the whole suite again under
 # AddressSanitizer and UBSan with short fuzzer runs. On a Debian machine, as
 # root, it first installs whatever is missing.
@@ -10,7 +11,8 @@ cd "$(dirname "$0")"
 scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
   g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static \
   ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev man-db \
-  dpkg-dev lintian unzip chromium clang libclang-rt-14-dev gcc-arm-none-eabi qemu-system-arm make
+  dpkg-dev lintian unzip chromium clang libclang-rt-14-dev gcc-arm-none-eabi qemu-system-arm make \
+  emscripten nodejs
 cmake --workflow --preset test
 cmake --workflow --preset package
 scripts/check-packages.sh build/package

@@ -82,6 +82,18 @@ if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   endif()
 endif()
 
+if(RGB565PACK_PAGE)
+  # The page in headless Chromium, against rgb565pack and rgb565unpack; its
+  # screenshots land in page_shots/.
+  find_program(NODE node REQUIRED)
+  add_dependencies(end_to_end_tests page_build)
+  add_test(NAME browser.page
+    COMMAND ${NODE} --experimental-websocket --no-warnings
+            ${CMAKE_CURRENT_SOURCE_DIR}/web/page_browser_test.mjs ${page_file}
+            $<TARGET_FILE_DIR:rgb565pack> ${CMAKE_BINARY_DIR}/page_shots)
+  set_tests_properties(browser.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()
+
 if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   # The benchmark, quickly: equal outputs on a small workload, no times asserted.
   add_test(NAME bench.outputs_equal
@@ -100,7 +112,8 @@ endif()
 function(add_test_leg name runner)
   cmake_parse_arguments(PARSE_ARGV 2 leg "" "FIXTURE;FAULT_FILTER" "CMAKE_ARGS;FAULT_ARGS")
   add_cross_build(${name} ${leg_CMAKE_ARGS})
-  add_cross_build(${name}_faults ${leg_CMAKE_ARGS} ${leg_FAULT_ARGS} -DRGB565PACK_FAULT_TESTS=ON)
+  add_cross_build(${name}_faults ${leg_CMAKE_ARGS} ${leg_FAULT_ARGS} -DRGB565PACK_FAULT_TESTS=ON
+                  TARGET fault_tests)
   add_dependencies(unit_tests ${name}_faults_build)
   set(suffix "")
   if(name STREQUAL "windows")

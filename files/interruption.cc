@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

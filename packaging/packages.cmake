@@ -1,8 +1,8 @@
 # The packages that `cmake --workflow --preset package` leaves in
 # ${CMAKE_BINARY_DIR}/packages: a Debian package of the programs installed by
 # the install rules, made by CPack, and, with RGB565PACK_WINDOWS_ZIP, a zip of
-# the MinGW-w64 cross-built .exe files with the README, the licence and the
-# display reader's two files.
+# the MinGW-w64 cross-built .exe files with the README, the licence, the
+# display reader's two files and the page, rgb565pack.html.
 set(packages_dir ${CMAKE_BINARY_DIR}/packages)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -34,7 +34,14 @@ configure_file(packaging/changelog.Debian.in ${CPACK_RGB565PACK_CHANGELOG} @ONLY
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian_layout.cmake)
 include(CPack)
 
+if(RGB565PACK_PAGE)
+  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+endif()
+
 if(RGB565PACK_WINDOWS_ZIP)
+  if(NOT RGB565PACK_PAGE)
+    message(FATAL_ERROR "the Windows zip carries the page: set RGB565PACK_PAGE too")
+  endif()
   add_cross_build(windows
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
   set(zip_name ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
@@ -47,8 +54,9 @@ if(RGB565PACK_WINDOWS_ZIP)
             ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_files} ${stage}/display_reader
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${stage}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
             ${CMAKE_COMMAND} -E tar cf ${packages_dir}/${zip_name}.zip --format=zip ${zip_name}
-    DEPENDS windows_build
+    DEPENDS windows_build page_build
     COMMENT "Packing ${zip_name}.zip")
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
-# -I finds no error, warning or hardening tag in the Debian package, and the programs unpacked from the
+# -I finds no error, warning or hardening tag in the Debian package, both packages carry
+# the display reader and the page, and the programs unpacked from the
 # package (dpkg-deb -x, not an install) and from the Windows zip (run under
 # Wine) convert a small series to the same bytes as the build's own rgb565pack.
 # A check whose tool is missing is skipped with a message.
@@ -56,6 +57,8 @@ if command -v dpkg-deb >/dev/null; then
     cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
       "$(dirname "$0")/../display_reader/$file"
   done
+  # The page, as the package build made it.
+  cmp "$scratch/deb/usr/share/rgb565pack/rgb565pack.html" "$build/page/rgb565pack.html"
   check_programs deb "$scratch/deb/usr/bin/rgb565pack" "$scratch/deb/usr/bin/rgb565unpack" env
   [ "$("$scratch/deb/usr/bin/rgb565unpack" --version)" = "rgb565unpack $version" ]
 else
@@ -67,7 +70,7 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
   unzip -q "$zip" -d "$scratch/zip"
   folder=$scratch/zip/rgb565pack-${version}-win64
   for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE display_reader/rgb565pack_reader.h \
-    display_reader/rgb565pack_reader.c; do
+    display_reader/rgb565pack_reader.c rgb565pack.html; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
   done
   WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1

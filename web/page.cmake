@@ -1,0 +1,24 @@
+# The page, rgb565pack.html: the packing C++ compiled to WebAssembly with
+# emscripten, and web/page.html.in around it, as one file that works from disk.
+# Included by the top CMakeLists.txt in an emscripten build (the "page" preset).
+add_executable(page_module web/page_exports.cc unpack/contact_sheet.cc)
+target_link_libraries(page_module PRIVATE page_core)
+set(page_exports _page_create _page_alloc _page_free _page_begin _page_add _page_finish
+    _page_abandon _page_message _page_pixel_bytes _page_names_text _page_pictures_header
+    _page_preview _page_natural_less _page_colour_note _page_shown_size)
+list(JOIN page_exports "," page_exports)
+target_link_options(page_module PRIVATE
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=[${page_exports}]"
+  "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,stringToUTF8,lengthBytesUTF8]")
+set_target_properties(page_module PROPERTIES SUFFIX .js)
+
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/rgb565pack.html
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in
+          -DMODULE=$<TARGET_FILE:page_module> -DPAGE=${CMAKE_BINARY_DIR}/rgb565pack.html
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/web/make_page.cmake
+  DEPENDS page_module ${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in
+          ${CMAKE_CURRENT_SOURCE_DIR}/web/make_page.cmake
+  COMMENT "Writing rgb565pack.html")
+add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/rgb565pack.html)

@@ -1,0 +1,211 @@
+// The page in a real browser: headless Chromium, driven over the DevTools
+// protocol, opens rgb565pack.html from disk, is given pictures through its
+// file input, and its downloads are compared with rgb565pack run on the
+// README recipe's BMPs of the same files (ImageMagick), its previews with
+// rgb565unpack's. Screenshots at 1400 and 800 px wide are kept for a person.
+//
+//   node --experimental-websocket page_browser_test.mjs PAGE RGB565PACK_DIR OUT_DIR
+//
+// Exits 0 when every case holds, 1 when not, 77 (skipped) without Chromium or
+// ImageMagick.
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const SKIPPED = 77;
+const [pagePath, binDir, outDir] = process.argv.slice(2);
+const which = (name) => { try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch { return ""; } };
+const chromium = which("chromium") || which("chromium-browser");
+if (!chromium || !which("convert")) { console.log("skipped: needs chromium and ImageMagick"); process.exit(SKIPPED); }
+fs.mkdirSync(outDir, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_page_"));
+let failures = 0;
+const check = (ok, what) => { if (!ok) { failures++; console.log(`FAILED: ${what}`); } };
+
+// ---- Test pictures, written here byte by byte ----
+const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
+const crc32 = (bytes) => { let c = 0xffffffff; for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
+function chunk(type, data) {
+  const head = Buffer.alloc(8); head.writeUInt32BE(data.length); head.write(type, 4, "latin1");
+  const crc = Buffer.alloc(4); crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+  return Buffer.concat([head, data, crc]);
+}
+// An 8-bit RGBA PNG of `pixel(x, y)` -> [r, g, b, a]; `extra` chunks before IDAT.
+function png(width, height, pixel, extra = []) {
+  const ihdr = Buffer.alloc(13); ihdr.writeUInt32BE(width); ihdr.writeUInt32BE(height, 4); ihdr[8] = 8; ihdr[9] = 6;
+  const rows = [];
+  for (let y = 0; y < height; y++) { rows.push(Buffer.from([0])); rows.push(Buffer.from(Array.from({ length: width }, (_, x) => pixel(x, y)).flat())); }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr),
+    ...extra, chunk("IDAT", zlib.deflateSync(Buffer.concat(rows))), chunk("IEND", Buffer.alloc(0))]);
+}
+const gamma1 = () => { const b = Buffer.alloc(4); b.writeUInt32BE(100000); return chunk("gAMA", b); };
+const opaque = (x, y) => [(x * 37 + y * 11) & 255, (x * 5 + 60) & 255, (255 - y * 9) & 255, 255];
+const hardAlpha = (x, y) => [200, (x * 20) & 255, 40, (x + y) % 3 === 0 ? 0 : 255];
+const softAlpha = (x, y) => [(x * 16) & 255, 180, (y * 30) & 255, (x * 17 + y * 5) & 255];
+const gradient = (x, y) => [x * 4, (x * 4 + y) & 255, 255 - x * 4, 255];
+
+function write(dir, name, bytes) { fs.writeFileSync(path.join(dir, name), bytes); return path.join(dir, name); }
+
+// ---- The cases ----
+const cases = [
+  { what: "opaque PNGs of odd widths, a JPEG, names in natural order", background: "#000000", dither: "none",
+    files: (dir) => [write(dir, "icon10.png", png(17, 5, opaque)), write(dir, "icon2.png", png(3, 7, opaque)),
+      (() => { const p = write(dir, "photo.png", png(33, 9, opaque)); execFileSync("convert", [p, "-sampling-factor", "1x1", "-quality", "92", path.join(dir, "photo.jpg")]); fs.unlinkSync(p); return path.join(dir, "photo.jpg"); })()],
+    order: ["icon2.png", "icon10.png", "photo.jpg"] },
+  { what: "hard and soft alpha over black", background: "#000000", dither: "none",
+    files: (dir) => [write(dir, "hard.png", png(9, 6, hardAlpha)), write(dir, "soft.png", png(16, 8, softAlpha))],
+    order: ["hard.png", "soft.png"] },
+  { what: "hard and soft alpha over a colour", background: "#3c8fd7", dither: "none",
+    files: (dir) => [write(dir, "hard.png", png(9, 6, hardAlpha)), write(dir, "soft.png", png(16, 8, softAlpha))],
+    order: ["hard.png", "soft.png"] },
+  { what: "dithering, with soft alpha", background: "#ff00ff", dither: "ordered",
+    files: (dir) => [write(dir, "gradient.png", png(64, 12, gradient)), write(dir, "soft.png", png(16, 8, softAlpha))],
+    order: ["gradient.png", "soft.png"] },
+  { what: "a PNG with a gamma of 1.0: its stored pixels, and a note", background: "#000000", dither: "none",
+    files: (dir) => [write(dir, "linear.png", png(12, 3, gradient, [gamma1()]))], order: ["linear.png"], note: "linear.png" },
+  { what: "a file that is not a picture", background: "#000000", dither: "none",
+    files: (dir) => [write(dir, "fine.png", png(4, 4, opaque)), write(dir, "broken.png", Buffer.from("not a picture"))],
+    error: "broken.png" },
+];
+
+// ---- Chromium over the DevTools protocol ----
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_chromium_"));
+const browser = spawn(chromium, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"], { stdio: "ignore" });
+const portFile = path.join(profile, "DevToolsActivePort");
+for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 50));
+const [port, browserPath] = fs.readFileSync(portFile, "utf8").split("\n");
+const socket = new WebSocket(`ws://127.0.0.1:${port}${browserPath}`);
+await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
+let nextId = 1;
+const pending = new Map(), listeners = [];
+socket.onmessage = (event) => {
+  const message = JSON.parse(event.data);
+  if (message.id && pending.has(message.id)) {
+    const { resolve, reject } = pending.get(message.id); pending.delete(message.id);
+    message.error ? reject(new Error(JSON.stringify(message.error))) : resolve(message.result);
+  } else for (const listen of listeners) listen(message);
+};
+const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+  const id = nextId++; pending.set(id, { resolve, reject });
+  socket.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
+});
+const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+const page = (method, params) => send(method, params, sessionId);
+const evaluate = async (expression) => (await page("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true })).result.value;
+const waitFor = async (expression, seconds = 60) => {
+  for (let i = 0; i < seconds * 20; i++) { if (await evaluate(expression)) return true; await new Promise((r) => setTimeout(r, 50)); }
+  return false;
+};
+await page("Page.enable");
+await page("Runtime.enable");
+const consoleErrors = [];
+listeners.push((m) => { if (m.method === "Runtime.exceptionThrown") consoleErrors.push(JSON.stringify(m.params.exceptionDetails)); });
+const downloads = path.join(scratch, "downloads");
+fs.mkdirSync(downloads);
+await send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+const finished = new Set();
+listeners.push((m) => { if (m.method === "Browser.downloadProgress" && m.params.state === "completed") finished.add(m.params.guid); });
+
+async function open() {
+  await page("Page.navigate", { url: `file://${path.resolve(pagePath)}` });
+  check(await waitFor(`document.getElementById("status")?.dataset.loaded === "yes"`), "the page loads its module");
+}
+async function give(files) {
+  const { root } = await page("DOM.getDocument");
+  const { nodeId } = await page("DOM.querySelector", { nodeId: root.nodeId, selector: "#pictures" });
+  await page("DOM.setFileInputFiles", { nodeId, files });
+}
+async function download(name) {
+  const before = finished.size;
+  for (const f of fs.readdirSync(downloads)) fs.unlinkSync(path.join(downloads, f));
+  await evaluate(`document.querySelector('a[download="${name}"]').click()`);
+  for (let i = 0; i < 200 && finished.size === before; i++) await new Promise((r) => setTimeout(r, 50));
+  return fs.readFileSync(path.join(downloads, name));
+}
+
+// What the command line makes of the same files: the README recipe, rgb565pack,
+// rgb565unpack.
+function commandLine(files, order, background, dither) {
+  const work = fs.mkdtempSync(path.join(scratch, "work_"));
+  fs.mkdirSync(path.join(work, "BMP_FILE")); fs.mkdirSync(path.join(work, "BMP_DATA"));
+  order.forEach((name, n) => {
+    const source = files.find((f) => path.basename(f) === name);
+    execFileSync("convert", [source, "-set", "colorspace", "sRGB", "-background", background, "-alpha", "remove", "-alpha", "off",
+      ...(dither === "ordered" ? ["-ordered-dither", "o8x8,32,64,32"] : []), "-type", "truecolor",
+      `BMP3:${path.join(work, "BMP_FILE", String(n).padStart(3, "0") + ".bmp")}`]);
+  });
+  try { execFileSync(path.join(binDir, "rgb565pack"), { cwd: work, stdio: "ignore" }); } catch (e) { if (e.status !== 1) throw e; }
+  execFileSync(path.join(binDir, "rgb565unpack"), { cwd: work, stdio: "ignore" });
+  return work;
+}
+// A preview BMP's pixels as RGBA rows, top first.
+function bmpPixels(file) {
+  const bytes = fs.readFileSync(file), width = bytes.readInt32LE(18), height = bytes.readInt32LE(22);
+  const stride = Math.ceil((3 * width) / 4) * 4, rgba = [];
+  for (let y = height - 1; y >= 0; y--) for (let x = 0; x < width; x++) {
+    const at = 54 + y * stride + 3 * x; rgba.push(bytes[at + 2], bytes[at + 1], bytes[at], 255);
+  }
+  return rgba;
+}
+
+await open();
+for (const c of cases) {
+  console.log(`case: ${c.what}`);
+  const dir = fs.mkdtempSync(path.join(scratch, "case_"));
+  const files = c.files(dir);
+  await evaluate(`document.getElementById("clear").click()`);
+  await evaluate(`(() => { const b = document.getElementById("background"); b.value = "${c.background}"; b.dispatchEvent(new Event("input"));
+                          const d = document.getElementById("dither"); d.value = "${c.dither}"; d.dispatchEvent(new Event("change")); })()`);
+  await give(files);
+  check(await waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`), `${c.what}: packing ends`);
+  const state = await evaluate(`document.getElementById("status").dataset.state`);
+  const status = await evaluate(`document.getElementById("status").textContent`);
+  if (c.error) {
+    check(state === "error" && status.includes(c.error), `${c.what}: error state naming ${c.error} (${state}: ${status})`);
+    check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => !a.hasAttribute("href"))`), `${c.what}: nothing to download`);
+    continue;
+  }
+  check(state === "ready", `${c.what}: ready (${state}: ${status})`);
+  const names = await evaluate(`[...document.querySelectorAll("#list td.name")].map((td) => td.firstChild.textContent)`);
+  check(JSON.stringify(names) === JSON.stringify(c.order), `${c.what}: order ${names}`);
+  const work = commandLine(files, c.order, c.background, c.dither);
+  for (const name of ["TABLE.BIN", "BMPDATA.BIN"]) {
+    check((await download(name)).equals(fs.readFileSync(path.join(work, "BMP_DATA", name))), `${c.what}: ${name} equals rgb565pack's`);
+  }
+  const namesText = (await download("names.txt")).toString();
+  check(namesText === c.order.map((n, i) => `${String(i).padStart(3, "0")} ${n}\n`).join(""), `${c.what}: names.txt`);
+  check((await download("pictures.h")).toString().includes(`#define RGB565PACK_PICTURE_COUNT ${c.order.length}`), `${c.what}: pictures.h`);
+  if (c.note) check(await evaluate(`document.getElementById("list").textContent.includes("stored pixels are used as they are")`), `${c.what}: the note`);
+  // Each preview against rgb565unpack's.
+  for (let n = 0; n < c.order.length; n++) {
+    await evaluate(`document.querySelectorAll("#list tr")[${n}].click()`);
+    await new Promise((r) => setTimeout(r, 100));
+    const panel = await evaluate(`(() => { const c = document.getElementById("panel"); return [...c.getContext("2d").getImageData(0, 0, c.width, c.height).data]; })()`);
+    const expected = bmpPixels(path.join(work, "BMP_PREVIEW", String(n).padStart(3, "0") + ".bmp"));
+    check(JSON.stringify(panel) === JSON.stringify(expected), `${c.what}: preview ${n} equals rgb565unpack's`);
+  }
+}
+
+// Screenshots for a person to look at, with the first case's pictures.
+await evaluate(`document.getElementById("clear").click()`);
+await give(cases[0].files(fs.mkdtempSync(path.join(scratch, "shot_"))));
+await waitFor(`document.getElementById("status").dataset.state === "ready"`);
+for (const width of [1400, 800]) {
+  await page("Emulation.setDeviceMetricsOverride", { width, height: 900, deviceScaleFactor: 1, mobile: false });
+  await new Promise((r) => setTimeout(r, 300));
+  const { data } = await page("Page.captureScreenshot", { format: "png", captureBeyondViewport: true });
+  fs.writeFileSync(path.join(outDir, `page-${width}.png`), Buffer.from(data, "base64"));
+}
+check(consoleErrors.length === 0, `no script errors: ${consoleErrors.join("; ")}`);
+
+socket.close();
+browser.kill();
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.rmSync(profile, { recursive: true, force: true });
+console.log(failures === 0 ? "all cases hold" : `${failures} checks failed`);
+process.exit(failures === 0 ? 0 : 1);
