@@ -19,6 +19,7 @@
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
+#include "web/picture_names.h"
 
 namespace rgb565pack {
 namespace {
@@ -92,7 +93,8 @@ bool Available(Tool tool) {
 
 // The README's commands, word for word: each turns in.png into out.bmp.
 const char kImageMagickCommand[] =
-    "convert in.png -background black -alpha remove -alpha off -type truecolor BMP3:out.bmp";
+    "convert in.png -set colorspace sRGB -background black -alpha remove -alpha off -type "
+    "truecolor BMP3:out.bmp";
 const char kFfmpegCommand[] = "ffmpeg -i in.png -vf premultiply=inplace=1 -pix_fmt bgr24 out.bmp";
 const char kPillowScript[] =
     "from PIL import Image\n"
@@ -104,8 +106,8 @@ const char kPillowScript[] =
 
 // The README's command that dithers to RGB565's levels while saving.
 const char kImageMagickDither[] =
-    "convert in.png -background black -alpha remove -alpha off -ordered-dither o8x8,32,64,32 "
-    "-type truecolor BMP3:out.bmp";
+    "convert in.png -set colorspace sRGB -background black -alpha remove -alpha off "
+    "-ordered-dither o8x8,32,64,32 -type truecolor BMP3:out.bmp";
 
 // What each tool does when not told how.
 const char kImageMagickDefault[] = "convert in.png out.bmp";
@@ -389,8 +391,9 @@ TEST(ImageMagickPictureTest, TheDitherCommandLandsOnTheLevelsThatPackingKeeps) {
 }
 
 // The README's loop, run exactly as written from an empty folder, twice, with
-// a PNG removed in between: numbered pictures, names.txt, nothing stale; and a
-// picture that cannot be converted stops it with a failure.
+// a PNG removed in between: pictures numbered in the page's natural order,
+// names.txt and pictures.h in the page's form, nothing stale; and a picture
+// that cannot be converted stops it with a failure.
 TEST(ImageMagickPictureTest, TheReadmeLoopRunsAsWritten) {
   if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
@@ -403,23 +406,25 @@ TEST(ImageMagickPictureTest, TheReadmeLoopRunsAsWritten) {
   fs::create_directories(work / "pictures");
   WriteBytes(dir.path() / "loop.sh", loop);
   const std::vector<uint16_t> wide(3 * 5 * 4, 40000);
-  testing::WritePng16File(work / "pictures" / "b-sixteen.png", 5, 4, wide);
-  testing::WritePngFile(work / "pictures" / "a-photo.png", 13, 7, Photo(false).pixels, false);
-  testing::WritePngFile(work / "pictures" / "c-soft.png", 13, 7, Photo(true).pixels, true);
+  testing::WritePng16File(work / "pictures" / "photo9.png", 5, 4, wide);
+  testing::WritePngFile(work / "pictures" / "photo10.png", 13, 7, Photo(false).pixels, false);
+  testing::WritePngFile(work / "pictures" / "Soft edge.png", 13, 7, Photo(true).pixels, true);
   const std::string run_loop = "sh '" + (dir.path() / "loop.sh").string() + "'";
 
   ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"),
-            "000 pictures/a-photo.png\n001 pictures/b-sixteen.png\n002 pictures/c-soft.png\n");
+  const std::vector<std::string> names = {"photo9.png", "photo10.png", "Soft edge.png"};
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"), NamesText(names));
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "pictures.h"), PicturesHeader(names));
   const RunResult packed = testing::RunProgram("rgb565pack", work, "", dir.path());
   EXPECT_EQ(packed.status, 1);
   EXPECT_EQ(packed.err, "");  // every picture in the served layout
   EXPECT_EQ(SplitLines(packed.out).size(), 3u);
 
-  fs::remove(work / "pictures" / "b-sixteen.png");
+  fs::remove(work / "pictures" / "photo9.png");
   ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"),
-            "000 pictures/a-photo.png\n001 pictures/c-soft.png\n");
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"), "000 photo10.png\n001 Soft edge.png\n");
+  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "pictures.h"),
+            PicturesHeader({"photo10.png", "Soft edge.png"}));
   EXPECT_FALSE(fs::exists(work / "BMP_FILE" / "002.bmp")) << "a stale picture is left";
 
   WriteBytes(work / "pictures" / "d-broken.png", "not a PNG at all");

@@ -72,7 +72,7 @@ std::string Card(const ContactSheetCard& card) {
   const std::string scale = shown.shrink > 1 ? "shown at 1:" + std::to_string(shown.shrink)
                                              : "zoom " + std::to_string(shown.zoom) + ":1";
   std::string html = "    <section class=\"card\" id=\"picture-" + number + "\">\n";
-  html += "      <h2>" + number + "</h2>\n";
+  html += "      <h2>" + number + (card.name.empty() ? "" : " " + Escape(card.name)) + "</h2>\n";
   html += "      <p class=\"facts\">" + std::to_string(e.xsize) + " &times; " +
           std::to_string(e.ysize) + " pixels, offset " + std::to_string(e.offset) + ", " +
           std::to_string(PixelDataBytes(e)) + " bytes, " + scale + "</p>\n";

@@ -5,8 +5,9 @@
 // The page is plain HTML and CSS, with no script and nothing fetched from the
 // network. It links only to files inside the working directory, by relative
 // paths with "/" (which browsers take on every system): NNN.bmp beside it, and
-// ../BMP_FILE/NNN.bmp for a source that exists. Only fixed names, numbers and
-// the layout warning's words go into the page, and those words are escaped.
+// ../BMP_FILE/NNN.bmp for a source that exists. Only fixed names, numbers, the
+// layout warning's words and the pictures' names from BMP_FILE/names.txt go
+// into the page, and those words and names are escaped.
 #ifndef RGB565PACK_UNPACK_CONTACT_SHEET_H_
 #define RGB565PACK_UNPACK_CONTACT_SHEET_H_
 
@@ -20,6 +21,8 @@ namespace rgb565pack {
 
 struct ContactSheetCard {
   TableEntry entry;
+  // The picture's name from BMP_FILE/names.txt ("splash.png"), or empty.
+  std::string name;
   bool has_source = false;
   // No preview could be written: a BMP of this size would pass the 4 GiB that
   // its 32-bit size field holds.

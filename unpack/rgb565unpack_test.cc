@@ -447,5 +447,19 @@ TEST(Rgb565UnpackTest, AQuotedFolder) {
             "file or directory\n");
 }
 
+// Each card is titled with its picture's name from BMP_FILE/names.txt, as
+// text: a name cannot add markup to the page.
+TEST(Rgb565UnpackTest, TitlesCardsWithTheirNames) {
+  PackedDirectory dir;
+  WriteBytes(dir.work() / "BMP_FILE" / "names.txt",
+             "000 splash.png\r\n001 <img src=x onerror=alert(1)>.png\n");
+  ASSERT_EQ(dir.Unpack().status, 0);
+  const std::string page = ReadBytes(dir.Previews() / "index.html");
+  EXPECT_NE(page.find("<h2>000 splash.png</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>001 &lt;img src=x onerror=alert(1)&gt;.png</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>002</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace rgb565pack

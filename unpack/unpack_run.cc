@@ -1,6 +1,7 @@
 #include "unpack/unpack_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -168,6 +169,37 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   return Status::Ok();
 }
 
+// The pictures' names from DIR/BMP_FILE/names.txt ("NNN name" a line, as the
+// page and the README's loop write it), by number; empty where there is none.
+std::vector<std::string> PictureNames(FileSystem& files, const std::string& dir) {
+  constexpr uint64_t kMostBytes = 1 << 20;
+  std::vector<std::string> names(kMostEntries);
+  File file;
+  FileFacts facts;
+  if (!files.OpenForReading(InFolder(dir, kPictureFolder, "names.txt"), &file, &facts).ok()) {
+    return names;
+  }
+  std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
+  size_t got = 0;
+  if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
+    return names;
+  }
+  text.resize(got);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 4 && line[3] == ' ' && std::isdigit(static_cast<unsigned char>(line[0])) &&
+        std::isdigit(static_cast<unsigned char>(line[1])) &&
+        std::isdigit(static_cast<unsigned char>(line[2]))) {
+      names[std::stoul(line.substr(0, 3))] = line.substr(4);
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
                      const std::vector<TableEntry>& entries, const std::string& dir,
@@ -183,10 +215,12 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
   OutputFile output(256 * 1024, files);
   BmpPixelReader source(BmpPixelReader::kDefaultBlockBytes, files);
   size_t written_count = 0;
+  const std::vector<std::string> names = PictureNames(files, dir);
   for (const TableEntry& entry : entries) {
     const std::string name = PictureName(entry.number);
     ContactSheetCard card;
     card.entry = entry;
+    card.name = names[entry.number];
     const Status written = WritePreviewBmp(files, pixel_data.file(), entry,
                                            InFolder(dir, kPreviewFolder, name), output, interrupt);
     if (written.IsTooLarge()) {
