@@ -8,11 +8,13 @@
 //
 // Exits 0 when every case holds, 1 when not, 77 (skipped) without Chromium or
 // ImageMagick.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+
+import { openChromium } from "./chromium_session.mjs";
 
 const SKIPPED = 77;
 const [pagePath, binDir, outDir] = process.argv.slice(2);
@@ -71,38 +73,8 @@ const cases = [
 ];
 
 // ---- Chromium over the DevTools protocol ----
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_chromium_"));
-const browser = spawn(chromium, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
-  "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"], { stdio: "ignore" });
-const portFile = path.join(profile, "DevToolsActivePort");
-for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 50));
-const [port, browserPath] = fs.readFileSync(portFile, "utf8").split("\n");
-const socket = new WebSocket(`ws://127.0.0.1:${port}${browserPath}`);
-await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-let nextId = 1;
-const pending = new Map(), listeners = [];
-socket.onmessage = (event) => {
-  const message = JSON.parse(event.data);
-  if (message.id && pending.has(message.id)) {
-    const { resolve, reject } = pending.get(message.id); pending.delete(message.id);
-    message.error ? reject(new Error(JSON.stringify(message.error))) : resolve(message.result);
-  } else for (const listen of listeners) listen(message);
-};
-const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
-  const id = nextId++; pending.set(id, { resolve, reject });
-  socket.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
-});
-const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
-const page = (method, params) => send(method, params, sessionId);
-const evaluate = async (expression) => (await page("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true })).result.value;
-const waitFor = async (expression, seconds = 60) => {
-  for (let i = 0; i < seconds * 20; i++) { if (await evaluate(expression)) return true; await new Promise((r) => setTimeout(r, 50)); }
-  return false;
-};
-await page("Page.enable");
-await page("Runtime.enable");
+const chrome = await openChromium(chromium);
+const { send, page, evaluate, waitFor, listeners } = chrome;
 const consoleErrors = [];
 listeners.push((m) => { if (m.method === "Runtime.exceptionThrown") consoleErrors.push(JSON.stringify(m.params.exceptionDetails)); });
 const downloads = path.join(scratch, "downloads");
@@ -115,11 +87,7 @@ async function open() {
   await page("Page.navigate", { url: `file://${path.resolve(pagePath)}` });
   check(await waitFor(`document.getElementById("status")?.dataset.loaded === "yes"`), "the page loads its module");
 }
-async function give(files) {
-  const { root } = await page("DOM.getDocument");
-  const { nodeId } = await page("DOM.querySelector", { nodeId: root.nodeId, selector: "#pictures" });
-  await page("DOM.setFileInputFiles", { nodeId, files });
-}
+const give = (files) => chrome.give("#pictures", files);
 async function download(name) {
   const before = finished.size;
   for (const f of fs.readdirSync(downloads)) fs.unlinkSync(path.join(downloads, f));
@@ -203,9 +171,7 @@ for (const width of [1400, 800]) {
 }
 check(consoleErrors.length === 0, `no script errors: ${consoleErrors.join("; ")}`);
 
-socket.close();
-browser.kill();
+await chrome.close();
 fs.rmSync(scratch, { recursive: true, force: true });
-fs.rmSync(profile, { recursive: true, force: true });
 console.log(failures === 0 ? "all cases hold" : `${failures} checks failed`);
 process.exit(failures === 0 ? 0 : 1);
