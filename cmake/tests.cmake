@@ -36,13 +36,15 @@ target_compile_definitions(program_run PRIVATE RGB565PACK_LEGS_DIR="${CMAKE_BINA
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
   tool_picture_tests conversion_run/pictures_from_tools_test.cc
-  unpack_tests unpack/rgb565unpack_test.cc)
+  unpack_tests unpack/rgb565unpack_test.cc
+  example_tests display_reader/examples/draw_to_ppm_test.cc)
 set(end_to_end_targets "")
 while(end_to_end_suites)
   list(POP_FRONT end_to_end_suites target source)
   add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE program_run bmp_file_writer page_core GTest::gtest_main)
-  add_dependencies(${target} rgb565pack rgb565unpack)
+  target_link_libraries(${target} PRIVATE program_run bmp_file_writer page_core example_pictures
+                                          GTest::gtest_main)
+  add_dependencies(${target} rgb565pack rgb565unpack draw_to_ppm)
   gtest_discover_tests(${target})
   list(APPEND end_to_end_targets ${target})
 endwhile()
