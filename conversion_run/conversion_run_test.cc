@@ -122,9 +122,12 @@ TEST(ConversionRunTest, AFaultLeavesTheLastGoodPair) {
     files.Add(c.fault);
     EXPECT_EQ(run.Convert(files), kExitFailed);
     std::string expected = c.message;
-    for (const auto& [name, path] : {std::pair{"{pictures}", pictures}, {"{data}", data}}) {
+    for (const auto& [name, path] :
+         {std::pair{std::string("{pictures}/"), pictures + kPathSeparator},
+          {std::string("{data}/"), data + kPathSeparator},
+          {std::string("{pictures}"), pictures}}) {
       if (const size_t at = expected.find(name); at != std::string::npos) {
-        expected.replace(at, std::string(name).size(), path);
+        expected.replace(at, name.size(), path);
       }
     }
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "rgb565pack: " + expected);
@@ -177,6 +180,9 @@ TEST(ConversionRunTest, AFailureBetweenTheRenamesIsSeen) {
 // The report is the tool's output too: a full disk under it fails the run, but
 // the pair is right, so it is replaced.
 TEST(ConversionRunTest, AReportThatCannotBeWrittenIsAFailure) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no /dev/full on Windows (Wine finds its own)";
+#endif
   InProcessRun run;
   run.AddPicture(0, 3, 3);
   std::FILE* full = std::fopen("/dev/full", "w");

@@ -1,5 +1,22 @@
 /* rgb565pack_reader: reads the two files that rgb565pack writes, on the device.
  *
+ * Synopsis (a complete program: examples/draw_to_ppm.c):
+ *
+ *   rgb565pack_source table = {table_bin, NULL, NULL, table_size};   in memory
+ *   rgb565pack_source data = {NULL, read_file, &file, data_size};    or by callback
+ *   rgb565pack_files files;
+ *   rgb565pack_picture picture;
+ *   if (rgb565pack_open(&files, &table, &data) == RGB565PACK_OK &&     checks the pair once
+ *       rgb565pack_picture_at(&files, 3, &picture) == RGB565PACK_OK) {
+ *     rgb565pack_draw(&files, &picture, x, y, &screen, RGB565PACK_HIGH_BYTE_FIRST,
+ *                     buffer, second_buffer, sizeof buffer, sink, wait, context);
+ *   }
+ *
+ * Byte order: RGB565PACK_HIGH_BYTE_FIRST for panels that take the bytes in the
+ * order they are sent (most SPI and 8080 panels); RGB565PACK_LOW_BYTE_FIRST for
+ * a uint16_t framebuffer in memory on a little-endian processor, and for LVGL's
+ * RGB565 there. The wrong one shows as wrong colours with banding.
+ *
  * Drop rgb565pack_reader.h and rgb565pack_reader.c into a firmware build. The
  * reader is portable C99, usable from C++, and freestanding: it needs nothing
  * but <stdint.h> and <stddef.h>, allocates nothing, uses no floating point and
@@ -40,7 +57,7 @@
 extern "C" {
 #endif
 
-/* clang-format off: laid out as the API was first written down */
+/* clang-format off: one declaration a line, aligned, for reading */
 
 typedef enum rgb565pack_status {
   RGB565PACK_OK = 0,
@@ -136,8 +153,10 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
                                   void *context);
 
 /* For a memory source: the picture's first pixel in BMPDATA.BIN (low byte
- * first; 2-byte aligned when the data is), for zero-copy use with LVGL or DMA.
- * NULL for a callback source, or a picture that does not lie inside the data. */
+ * first), for zero-copy use with LVGL or DMA. It is 2-byte aligned only when
+ * the data is, which zero-copy use needs: link BMPDATA.BIN at an aligned
+ * address (.balign 4). NULL for a callback source, or a picture that does not
+ * lie inside the data. */
 const uint8_t *rgb565pack_pixels(const rgb565pack_files *files, const rgb565pack_picture *picture);
 
 /* clang-format on */

@@ -56,6 +56,8 @@ if(RGB565PACK_WINDOWS_ZIP)
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_files} ${stage}/display_reader
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_example} ${stage}/display_reader/examples
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples/adapters
+    COMMAND ${CMAKE_COMMAND} -E copy ${reader_adapters} ${stage}/display_reader/examples/adapters
     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${stage}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
             ${CMAKE_COMMAND} -E tar cf ${packages_dir}/${zip_name}.zip --format=zip ${zip_name}

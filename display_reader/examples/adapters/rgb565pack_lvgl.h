@@ -1,0 +1,61 @@
+/* rgb565pack_lvgl: pictures of a TABLE.BIN and BMPDATA.BIN pair as LVGL images.
+ *
+ * Written against LVGL 8.3 and 9.0, 9.1 and 9.2 (their headers, compiled by
+ * hand against each: see CONTRIBUTING.md). Two ways:
+ *
+ * - Pair in flash (a memory source): no copy. rgb565pack_lvgl_image() fills
+ *   an image descriptor whose data points into BMPDATA.BIN:
+ *     static lv_image_dsc_t splash;            (LVGL 8: lv_img_dsc_t)
+ *     if (rgb565pack_lvgl_image(&files, &picture, &splash)) lv_image_set_src(img, &splash);
+ *   LVGL reads RGB565 as uint16_t values: low byte first on a little-endian
+ *   processor, which is how BMPDATA.BIN stores them (LVGL 8: LV_COLOR_DEPTH 16
+ *   and LV_COLOR_16_SWAP 0). The data must be 2-byte aligned: link BMPDATA.BIN
+ *   at an aligned address (.balign 4 before the .incbin); it fails (returns 0)
+ *   on an odd address. LVGL 8's header holds at most 2047 x 2047.
+ *
+ * - Pair behind a read callback (an SD card), LVGL 9 only: a decoder that
+ *   reads the rows LVGL asks for through rgb565pack_read_rect, one row at a
+ *   time, holding one row:
+ *     rgb565pack_lvgl_decoder_init();          (once, after lv_init)
+ *     static rgb565pack_lvgl_source splash;
+ *     rgb565pack_lvgl_source_init(&splash, &files, &picture);
+ *     lv_image_set_src(img, &splash.image);
+ *   The source and the files must outlive the image. */
+#ifndef RGB565PACK_LVGL_H_
+#define RGB565PACK_LVGL_H_
+
+#include "lvgl.h"
+#include "rgb565pack_reader.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if LVGL_VERSION_MAJOR >= 9
+typedef lv_image_dsc_t rgb565pack_lvgl_image_dsc;
+#else
+typedef lv_img_dsc_t rgb565pack_lvgl_image_dsc;
+#endif
+
+/* Fills `image` for picture `picture` of a pair in memory. Returns 1, or 0 for
+ * a callback source, a misaligned picture, or (LVGL 8) one too large. */
+int rgb565pack_lvgl_image(const rgb565pack_files *files, const rgb565pack_picture *picture,
+                          rgb565pack_lvgl_image_dsc *image);
+
+#if LVGL_VERSION_MAJOR >= 9
+typedef struct rgb565pack_lvgl_source {
+  lv_image_dsc_t image; /* first: what LVGL is given; its data points back here */
+  const rgb565pack_files *files;
+  rgb565pack_picture picture;
+} rgb565pack_lvgl_source;
+
+void rgb565pack_lvgl_source_init(rgb565pack_lvgl_source *source, const rgb565pack_files *files,
+                                 const rgb565pack_picture *picture);
+void rgb565pack_lvgl_decoder_init(void);
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RGB565PACK_LVGL_H_ */
