@@ -17,6 +17,7 @@ add_executable(unit_tests
   files/output_file_test.cc
   files/printable_name_test.cc
   unpack/contact_sheet_test.cc
+  unpack/preview_bmp_test.cc
   unpack/unpack_run_test.cc
   web/page_session_test.cc
   web/picture_names_test.cc

@@ -1,6 +1,6 @@
 #include "unpack/preview_bmp.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/rgb565.h"
@@ -9,9 +9,11 @@
 
 namespace rgb565pack {
 
-Status WritePreviewBmp(FileSystem& files, const File& pixel_data, const TableEntry& entry,
-                       const std::string& bmp_path, OutputFile& bmp_file,
-                       const InterruptFlag* interrupt) {
+PreviewBmpWriter::PreviewBmpWriter(FileSystem& files, size_t block_bytes)
+    : files_(files), block_bytes_(block_bytes), bmp_file_(block_bytes, files) {}
+
+Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
+                               const std::string& bmp_path, const InterruptFlag* interrupt) {
   const uint64_t bmp_bytes = kPixelArrayStart + uint64_t{RowStride(entry.xsize)} * entry.ysize;
   if (bmp_bytes > UINT32_MAX) {
     return Status::TooLarge("note: " + PictureName(entry.number) + " is " +
@@ -20,37 +22,44 @@ Status WritePreviewBmp(FileSystem& files, const File& pixel_data, const TableEnt
                             " bytes, past the 4 GiB that a BMP's size field holds, so it has "
                             "no preview");
   }
-  if (Status opened = bmp_file.Open(bmp_path, OutputFile::Mode::kReplace); !opened.ok()) {
+  if (Status opened = bmp_file_.Open(bmp_path, OutputFile::Mode::kReplace); !opened.ok()) {
     return opened;
   }
   const auto header = EncodeBmpHeader(entry.xsize, entry.ysize);
-  Status written = bmp_file.Write(header.data(), header.size());
+  Status written = bmp_file_.Write(header.data(), header.size());
 
-  const uint64_t packed_row_bytes = 2 * uint64_t{entry.xsize};
-  std::vector<uint8_t> packed_row(packed_row_bytes);
-  std::vector<uint8_t> bmp_row(RowStride(entry.xsize), 0);  // alignment bytes stay 0
-  for (unsigned stored_row = 0; stored_row < entry.ysize && written.ok(); ++stored_row) {
-    const unsigned y = entry.ysize - 1u - stored_row;  // BMP rows run bottom up
+  const size_t packed_row_bytes = 2 * size_t{entry.xsize};
+  const size_t rows_per_block =
+      packed_row_bytes == 0 ? entry.ysize : std::max<size_t>(1, block_bytes_ / packed_row_bytes);
+  block_.resize(std::max(block_bytes_, packed_row_bytes));
+  bmp_row_.assign(RowStride(entry.xsize), 0);
+  // Blocks from the bottom of the picture up; within a block, rows bottom up.
+  for (size_t bottom = entry.ysize; bottom > 0 && written.ok();) {
     if (interrupt != nullptr && interrupt->raised()) {
-      bmp_file.Abandon();
+      bmp_file_.Abandon();
       return Status::Interrupted("interrupted by " +
                                  std::string(InterruptName(interrupt->signal())));
     }
+    const size_t top = bottom > rows_per_block ? bottom - rows_per_block : 0;
+    const size_t bytes = (bottom - top) * packed_row_bytes;
     size_t got = 0;
-    Status read = files.ReadAt(pixel_data, entry.offset + y * packed_row_bytes, packed_row.data(),
-                               packed_row.size(), &got);
-    if (read.ok() && got != packed_row.size()) {
+    Status read = files_.ReadAt(pixel_data, entry.offset + uint64_t{top} * packed_row_bytes,
+                                block_.data(), bytes, &got);
+    if (read.ok() && got != bytes) {
       read = Status::Inconsistent("cannot read " + PrintableName(pixel_data.path()) +
                                   ": it ends too early");
     }
     if (!read.ok()) {
-      bmp_file.Abandon();
+      bmp_file_.Abandon();
       return read;
     }
-    WidenRgb565ToBgr(packed_row.data(), entry.xsize, bmp_row.data());
-    written = bmp_file.Write(bmp_row.data(), bmp_row.size());
+    for (size_t y = bottom; y > top && written.ok(); --y) {
+      WidenRgb565ToBgr(&block_[(y - 1 - top) * packed_row_bytes], entry.xsize, bmp_row_.data());
+      written = bmp_file_.Write(bmp_row_.data(), bmp_row_.size());
+    }
+    bottom = top;
   }
-  return bmp_file.Close();
+  return bmp_file_.Close();
 }
 
 }  // namespace rgb565pack

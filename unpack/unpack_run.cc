@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_input/bmp_pixel_reader.h"
+#include "bitmap_input/bmp_layout.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
@@ -200,6 +200,19 @@ std::vector<std::string> PictureNames(FileSystem& files, const std::string& dir)
   return names;
 }
 
+// Whether the source picture at `path` is there, and how it differs from the
+// layout rgb565pack reads; only its first 54 bytes are read.
+bool LookAtSource(FileSystem& files, const std::string& path, std::string* differences) {
+  File file;
+  FileFacts facts;
+  if (!files.OpenForReading(path, &file, &facts).ok()) return false;
+  uint8_t header[kPixelArrayStart] = {};
+  size_t got = 0;
+  if (!files.ReadAt(file, 0, header, sizeof header, &got).ok()) return false;
+  *differences = DescribeLayoutDifferences(header, facts.length);
+  return true;
+}
+
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
                      const std::vector<TableEntry>& entries, const std::string& dir,
@@ -212,8 +225,7 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
       !cleared.ok()) {
     return cleared;
   }
-  OutputFile output(256 * 1024, files);
-  BmpPixelReader source(BmpPixelReader::kDefaultBlockBytes, files);
+  PreviewBmpWriter preview(files);
   size_t written_count = 0;
   const std::vector<std::string> names = PictureNames(files, dir);
   for (const TableEntry& entry : entries) {
@@ -221,8 +233,8 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
     ContactSheetCard card;
     card.entry = entry;
     card.name = names[entry.number];
-    const Status written = WritePreviewBmp(files, pixel_data.file(), entry,
-                                           InFolder(dir, kPreviewFolder, name), output, interrupt);
+    const Status written =
+        preview.Write(pixel_data.file(), entry, InFolder(dir, kPreviewFolder, name), interrupt);
     if (written.IsTooLarge()) {
       std::fprintf(err, "rgb565unpack: %s\n", written.message().c_str());
       card.preview_too_large = true;
@@ -232,9 +244,8 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
     } else {
       ++written_count;
     }
-    card.has_source = source.Open(InFolder(dir, kPictureFolder, name)).ok();
-    if (card.has_source) card.source_differences = source.layout_differences();
-    source.Close();
+    card.has_source =
+        LookAtSource(files, InFolder(dir, kPictureFolder, name), &card.source_differences);
     cards->push_back(card);
   }
   std::fprintf(out, "%s previews written to %s\n", std::to_string(written_count).c_str(),
