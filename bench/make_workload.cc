@@ -4,7 +4,8 @@
 //   make_workload tiny DIR    1000 pictures of 16 x 16, for the cost per file
 //   make_workload large DIR   one picture of 8192 x 8192
 //   make_workload smoke DIR   20 pictures of 48 x 30, for a quick check
-//   make_workload claim DIR   one 54-byte picture that claims 65535 x 65535
+//   make_workload claim DIR   one 54-byte picture that claims 65535 x 8192 (1 GiB of
+//                             pixel data, written for real)
 // Pictures of a series differ, so that no two files are alike.
 #include <cstdio>
 #include <filesystem>
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   } else if (kind == "smoke") {
     made = WriteSeries(folder, 20, 48, 30);
   } else if (kind == "claim") {
-    const auto header = rgb565pack::EncodeBmpHeader(65535, 65535);
+    const auto header = rgb565pack::EncodeBmpHeader(65535, 8192);
     std::ofstream file(folder / "000.bmp", std::ios::binary);
     made = bool(file.write(reinterpret_cast<const char*>(header.data()), header.size()));
   } else {

@@ -141,17 +141,47 @@ def time_workload(name, work, commands, runs):
         print("  %-11s %9.4f %9.1f %10s  %s" % (command.name, median, peak, ratio, target))
 
 
+# The pictures' size in each workload whose previews are timed.
+UNPACK_SIZES = {"panel": "480x320", "large": "8192x8192"}
+UNPACK_TARGET = 0.3  # rgb565unpack / ffmpeg
+
+
+def time_unpack(name, work, unpack, runs):
+    """Times rgb565unpack (every preview and the contact sheet) beside ffmpeg
+    writing the same BMP files from BMPDATA.BIN, in the same rounds."""
+    os.makedirs(os.path.join(work, "FFMPEG_PREVIEW"), exist_ok=True)
+    commands = [
+        Command("rgb565unpack", [unpack]),
+        Command("ffmpeg", ["ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
+                           "rgb565le", "-s", UNPACK_SIZES[name], "-i", "BMP_DATA/BMPDATA.BIN",
+                           "-pix_fmt", "bgr24", "-f", "image2", "-start_number", "0",
+                           "FFMPEG_PREVIEW/%03d.bmp"]),
+    ]
+    for round_number in range(runs + 1):  # round 0 is the warm-up
+        for command in commands if round_number % 2 else commands[::-1]:
+            seconds = command.once(work)
+            if round_number > 0:
+                command.seconds.append(seconds)
+    unpacked, ffmpeg = (statistics.median(c.seconds) for c in commands)
+    ratio = unpacked / ffmpeg
+    print("\n%s previews (%d runs each, medians): unpack/ffmpeg %.3f (target <= %.2f: %s)"
+          % (name, runs, ratio, UNPACK_TARGET, "met" if ratio <= UNPACK_TARGET else "MISSED"))
+    for command in commands:
+        peak = peak_memory_kib(command.argv, work) / 1024
+        print("  %-13s %9.4f s %9.1f peak MiB" % (command.name, statistics.median(command.seconds),
+                                                   peak))
+
+
 def memory_check(build, work_root, pack):
     claim = os.path.join(work_root, "claim")
     subprocess.run([os.path.join(build, "make_workload"), "claim", claim], check=True)
-    os.symlink("/dev/null", os.path.join(claim, "BMP_DATA", "BMPDATA.BIN"))
     small = os.path.join(work_root, "small")
     subprocess.run([os.path.join(build, "make_workload"), "tiny", small], check=True)
     seconds = run([pack], claim, expect=1)
     claim_kib = peak_memory_kib([pack], claim)
     small_kib = peak_memory_kib([pack], small)
     difference = (claim_kib - small_kib) / 1024
-    print("\npeak memory, one run: 65535 x 65535 claimed: %.2f MiB (%.1f s); 16 x 16 series: "
+    print("\npeak memory, one run: 65535 x 8192 claimed: %.2f MiB (%.1f s); 16 x 16 series: "
           "%.2f MiB; difference %.2f MiB (target: within 1 MiB, below 8 MiB: %s)"
           % (claim_kib / 1024, seconds, small_kib / 1024, difference,
              "met" if abs(difference) <= 1 and claim_kib < 8 * 1024 else "MISSED"))
@@ -180,6 +210,8 @@ def main():
         print("%s: ffmpeg and pillow wrote the same bytes as rgb565pack" % name)
         if not args.smoke:
             time_workload(name, work, commands, args.runs)
+            if name in UNPACK_SIZES:
+                time_unpack(name, work, os.path.join(build, "rgb565unpack"), args.runs)
     if not args.smoke:
         memory_check(build, work_root, pack)
     return 0 if ok else 1
