@@ -1,5 +1,7 @@
 #include "display_data/rgb565.h"
 
+#include <array>
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #define RGB565PACK_X86_KERNELS 1
 #include <immintrin.h>
@@ -130,13 +132,41 @@ bool HasAvx512Vbmi() {
 
 }  // namespace
 
+namespace {
+
+// Widening by table. Each widened component takes its bits from one byte of
+// the value or the other, never from a carry between them:
+//   blue  b5 << 3 | b5 >> 2             the low byte's bits 0-4
+//   green g6 << 2 | g6 >> 4, g6 = bits 5-10: bits 2-4 from the low byte's
+//         bits 5-7, bits 5-7 and 0-1 from the high byte's bits 0-2 and 1-2
+//   red   r5 << 3 | r5 >> 2             the high byte's bits 3-7
+// so a pixel's blue, green and red (bytes 0, 1 and 2 of a word) are the OR of
+// one entry for its low byte and one for its high byte: two tables of 256.
+struct WideningTables {
+  std::array<uint32_t, 256> low{}, high{};
+};
+
+constexpr WideningTables MakeWideningTables() {
+  WideningTables tables;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const unsigned blue = byte & 0x1F, green_low = byte >> 5;  // g6's bits 0-2
+    tables.low[byte] = (blue << 3 | blue >> 2) | (green_low << 2) << 8;
+    const unsigned green_high = byte & 7, red = byte >> 3;  // g6's bits 3-5
+    tables.high[byte] = (green_high << 5 | green_high >> 1) << 8 | (red << 3 | red >> 2) << 16;
+  }
+  return tables;
+}
+
+constexpr WideningTables kWidening = MakeWideningTables();
+
+}  // namespace
+
 void WidenRgb565ToBgr(const uint8_t* rgb565, size_t pixel_count, uint8_t* bgr_out) {
   for (size_t i = 0; i < pixel_count; ++i) {
-    const unsigned value = rgb565[2 * i] | rgb565[2 * i + 1] << 8;
-    const unsigned red = value >> 11, green = (value >> 5) & 0x3F, blue = value & 0x1F;
-    bgr_out[3 * i] = static_cast<uint8_t>(blue << 3 | blue >> 2);
-    bgr_out[3 * i + 1] = static_cast<uint8_t>(green << 2 | green >> 4);
-    bgr_out[3 * i + 2] = static_cast<uint8_t>(red << 3 | red >> 2);
+    const uint32_t bgr = kWidening.low[rgb565[2 * i]] | kWidening.high[rgb565[2 * i + 1]];
+    bgr_out[3 * i] = static_cast<uint8_t>(bgr);
+    bgr_out[3 * i + 1] = static_cast<uint8_t>(bgr >> 8);
+    bgr_out[3 * i + 2] = static_cast<uint8_t>(bgr >> 16);
   }
 }
 
