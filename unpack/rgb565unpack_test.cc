@@ -276,6 +276,14 @@ TEST(Rgb565UnpackTest, FollowsCommandLineConventions) {
   EXPECT_EQ(missing.err.substr(0, 26), "rgb565unpack: cannot open ");
   EXPECT_NE(missing.err.find(ProgramPath("BMP_DATA/TABLE.BIN")), std::string::npos);
 
+  // "--" ends the options: after it, a folder may begin with "-".
+  fs::create_directories(dir.work() / "-odd");
+  fs::copy(dir.work() / "BMP_DATA", dir.work() / "-odd" / "BMP_DATA");
+  EXPECT_EQ(dir.Unpack("-odd").status, 2);
+  const RunResult after_options = dir.Unpack("--check -- -odd");
+  EXPECT_EQ(after_options.status, 0) << after_options.err;
+  EXPECT_EQ(dir.Unpack("-- --check").status, 2);  // a folder "--check", which is not there
+
   // An empty DIR is not the root folder.
   const RunResult empty = dir.Unpack("''");
   EXPECT_EQ(empty.status, 2);
