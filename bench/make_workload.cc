@@ -12,8 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
+#include "files/working_folder.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ using rgb565pack::Bgr;
 bool WriteSeries(const std::filesystem::path& folder, unsigned count, uint16_t xsize,
                  uint16_t ysize) {
   for (unsigned n = 0; n < count; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03u.bmp", n);
+    const std::string name = rgb565pack::PictureName(n);
     const auto pixel = [n](unsigned x, unsigned y) {
       return Bgr{static_cast<uint8_t>(x * 3 + n), static_cast<uint8_t>(y * 5 + x / 7),
                  static_cast<uint8_t>((x ^ y) + n * 11)};
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[2];
   std::error_code error;
   std::filesystem::remove_all(dir, error);
-  std::filesystem::create_directories(dir / "BMP_FILE");
-  std::filesystem::create_directories(dir / "BMP_DATA");
-  const auto folder = dir / "BMP_FILE";
+  std::filesystem::create_directories(dir / rgb565pack::kPictureFolder);
+  std::filesystem::create_directories(dir / rgb565pack::kDataFolder);
+  const auto folder = dir / rgb565pack::kPictureFolder;
   bool made = false;
   if (kind == "panel") {
     made = WriteSeries(folder, 1000, 480, 320);

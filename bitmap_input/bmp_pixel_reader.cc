@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bitmap_input/bmp_layout.h"
+#include "files/little_endian.h"
 
 namespace rgb565pack {
 
@@ -40,8 +41,8 @@ Status BmpPixelReader::Open(const std::string& path) {
     return read;
   }
   if (got < kSizeHeaderBytes) std::memset(block_.get() + got, 0, kSizeHeaderBytes - got);
-  xsize_ = static_cast<uint16_t>(block_[18] | block_[19] << 8);
-  ysize_ = static_cast<uint16_t>(block_[22] | block_[23] << 8);
+  xsize_ = static_cast<uint16_t>(GetLittleEndian(&block_[18], 2));
+  ysize_ = static_cast<uint16_t>(GetLittleEndian(&block_[22], 2));
   row_stride_ = RowStride(xsize_);
   next_row_ = ysize_;
   const uint64_t pixel_array_end = kPixelArrayStart + uint64_t{row_stride_} * ysize_;

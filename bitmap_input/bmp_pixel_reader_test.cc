@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"

@@ -30,8 +30,7 @@ gtest_discover_tests(unit_tests)
 # directories; in each leg (below), a cross-built copy of them as well.
 add_library(program_run STATIC testing/program_run.cc)
 target_include_directories(program_run PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(program_run PUBLIC
-  RGB565PACK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" RGB565PACK_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(program_run PUBLIC RGB565PACK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 target_compile_definitions(program_run PUBLIC RGB565PACK_BIN_DIR="$<TARGET_FILE_DIR:rgb565pack>")
 target_compile_definitions(program_run PRIVATE RGB565PACK_LEGS_DIR="${CMAKE_BINARY_DIR}")
 set(end_to_end_suites

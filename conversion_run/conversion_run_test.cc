@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "files/output_file.h"

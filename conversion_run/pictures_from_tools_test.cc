@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "testing/png_file.h"
 #include "testing/program_run.h"
 #include "testing/served_layout.h"

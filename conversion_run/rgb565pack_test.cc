@@ -16,10 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/display_data_writer.h"
 #include "display_data/rgb565.h"
+#include "files/working_folder.h"
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
@@ -72,11 +73,7 @@ class WorkingDirectory {
   }
 
   fs::path work() const { return dir_.path() / "work"; }
-  fs::path Picture(unsigned number) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03u.bmp", number);
-    return work() / "BMP_FILE" / name;
-  }
+  fs::path Picture(unsigned number) const { return work() / "BMP_FILE" / PictureName(number); }
   fs::path Table() const { return work() / "BMP_DATA" / "TABLE.BIN"; }
   fs::path PixelData() const { return work() / "BMP_DATA" / "BMPDATA.BIN"; }
 

@@ -1,6 +1,6 @@
 #include "example/example_pictures.h"
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "files/working_folder.h"
 
 namespace rgb565pack {

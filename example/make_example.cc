@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "example/example_pictures.h"
+#include "files/working_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,9 +15,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = argv[1];
   std::error_code error;
-  std::filesystem::create_directories(dir / "BMP_FILE", error);
-  std::filesystem::create_directories(dir / "BMP_DATA", error);
-  if (!rgb565pack::WriteExamplePictures((dir / "BMP_FILE").string())) {
+  std::filesystem::create_directories(dir / rgb565pack::kPictureFolder, error);
+  std::filesystem::create_directories(dir / rgb565pack::kDataFolder, error);
+  if (!rgb565pack::WriteExamplePictures((dir / rgb565pack::kPictureFolder).string())) {
     std::fprintf(stderr, "make_example: cannot write the pictures in %s\n", argv[1]);
     return 2;
   }

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/table_entry.h"
 #include "testing/program_run.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "conversion_run/conversion_run.h"
 #include "files/working_folder.h"
 #include "testing/test_files.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/conversion_run.h"
 #include "files/working_folder.h"

@@ -1,8 +1,8 @@
 // Writes pictures as BMP files in the layout that rgb565pack reads (see
 // bmp_layout.h), one row at a time. The tests, the bundled example and the
 // benchmark make their pictures with it.
-#ifndef RGB565PACK_BITMAP_INPUT_BMP_FILE_WRITER_H_
-#define RGB565PACK_BITMAP_INPUT_BMP_FILE_WRITER_H_
+#ifndef RGB565PACK_TESTING_BMP_FILE_WRITER_H_
+#define RGB565PACK_TESTING_BMP_FILE_WRITER_H_
 
 #include <cstdint>
 #include <functional>
@@ -26,4 +26,4 @@ bool WriteBmpFile(const std::string& path, uint16_t xsize, uint16_t ysize,
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_BITMAP_INPUT_BMP_FILE_WRITER_H_
+#endif  // RGB565PACK_TESTING_BMP_FILE_WRITER_H_

@@ -1,4 +1,4 @@
-#include "bitmap_input/bmp_file_writer.h"
+#include "testing/bmp_file_writer.h"
 
 #include <cstdio>
 #include <vector>
