@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-missing.sh cmake g++ libgtest-dev ffmpeg python3-pil python3-numpy time \
   libbenchmark-dev
-cmake --preset release >/dev/null
+cmake --preset release -DRGB565PACK_BENCH=ON >/dev/null
 cmake --build --preset release
 /usr/bin/python3 bench/run_benchmark.py --build build/release "$@"
 build/release/rgb565_benchmark
