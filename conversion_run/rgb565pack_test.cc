@@ -51,7 +51,8 @@ std::string ExpectedPixelData(unsigned xsize, unsigned ysize, const PixelFunctio
   for (unsigned y = 0; y < ysize; ++y) {
     for (unsigned x = 0; x < xsize; ++x) {
       const Bgr c = pixel(x, y);
-      const uint16_t value = Rgb565(c.blue, c.green, c.red);
+      // The format, written out: red in bits 15-11, green 10-5, blue 4-0.
+      const unsigned value = (c.red >> 3) << 11 | (c.green >> 2) << 5 | c.blue >> 3;
       bytes += static_cast<char>(value & 0xFF);
       bytes += static_cast<char>(value >> 8);
     }
@@ -59,9 +60,15 @@ std::string ExpectedPixelData(unsigned xsize, unsigned ysize, const PixelFunctio
   return bytes;
 }
 
+// A TABLE.BIN entry, written out: number, xsize and ysize in 2 bytes each,
+// the offset in 4, all low byte first, then six zero bytes.
 std::string ExpectedEntry(uint16_t number, uint16_t xsize, uint16_t ysize, uint32_t offset) {
-  const auto bytes = EncodeTableEntry({number, xsize, ysize, offset});
-  return std::string(bytes.begin(), bytes.end());
+  std::string bytes;
+  for (const auto& [value, size] :
+       {std::pair<uint32_t, int>{number, 2}, {xsize, 2}, {ysize, 2}, {offset, 4}}) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  }
+  return bytes + std::string(6, '\0');
 }
 
 // A working directory with BMP_FILE and, unless told otherwise, BMP_DATA.

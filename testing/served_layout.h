@@ -29,7 +29,8 @@ inline std::vector<uint8_t> PixelsAsServedLayout(const std::string& file) {
 inline std::string Rgb565Bytes(const std::vector<uint8_t>& bgr) {
   std::string bytes;
   for (size_t i = 0; i + 2 < bgr.size(); i += 3) {
-    const uint16_t value = Rgb565(bgr[i], bgr[i + 1], bgr[i + 2]);
+    // The format, written out: red in bits 15-11, green 10-5, blue 4-0.
+    const unsigned value = (bgr[i + 2] >> 3) << 11 | (bgr[i + 1] >> 2) << 5 | bgr[i] >> 3;
     bytes += {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
   }
   return bytes;
