@@ -31,23 +31,16 @@ constexpr char kUsage[] =
     "Manual: man rgb565pack. README: /usr/share/doc/rgb565pack/README.md, or\n"
     "README.md beside rgb565pack.exe.\n";
 
-// Prints `text`; a failure to write it is the exit status 2.
-int Print(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  const rgb565pack::Status flushed = rgb565pack::FlushStream(stdout, "standard output");
-  if (flushed.ok()) return 0;
-  std::fprintf(stderr, "rgb565pack: %s\n", flushed.message().c_str());
-  return rgb565pack::kExitFailed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace rgb565pack;
   PrepareProcess();
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return Print(kUsage);
-    if (std::strcmp(argv[i], "--version") == 0) return Print("rgb565pack " RGB565PACK_VERSION "\n");
+    if (std::strcmp(argv[i], "--help") == 0)
+      return rgb565pack::PrintForOption("rgb565pack", kUsage);
+    if (std::strcmp(argv[i], "--version") == 0)
+      return rgb565pack::PrintForOption("rgb565pack", "rgb565pack " RGB565PACK_VERSION "\n");
   }
   if (argc > 1) {
     std::fprintf(stderr, "rgb565pack: note: arguments are ignored: it always converts %s into %s\n",

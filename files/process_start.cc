@@ -1,5 +1,9 @@
 #include "files/process_start.h"
 
+#include <cstdio>
+
+#include "files/file_system.h"
+
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +29,14 @@ void PrepareProcess() {
 #endif
   // Windows needs none of this: its C runtime marks a missing standard handle's
   // number as taken at start, so no file gets it, and it has no such signals.
+}
+
+int PrintForOption(const char* program, const char* text) {
+  std::fputs(text, stdout);
+  const Status flushed = FlushStream(stdout, "standard output");
+  if (flushed.ok()) return 0;
+  std::fprintf(stderr, "%s: %s\n", program, flushed.message().c_str());
+  return 2;
 }
 
 }  // namespace rgb565pack

@@ -1,5 +1,6 @@
 // What both programs do first, so that the system's ways of ending or
-// misleading a program become failures that the program reports.
+// misleading a program become failures that the program reports; and how they
+// answer --help and --version.
 // - A descriptor 0, 1 or 2 that the program was started without (`2>&-`, as
 //   cron and some services start programs) is opened on the null device, so
 //   that no file the program opens can take its number and receive the report
@@ -16,6 +17,11 @@
 namespace rgb565pack {
 
 void PrepareProcess();
+
+// Prints `text` on standard output for --help or --version, and gives the
+// exit status: 0, or 2 with "PROGRAM: cannot write standard output: REASON"
+// on standard error when it could not be written.
+int PrintForOption(const char* program, const char* text);
 
 }  // namespace rgb565pack
 

@@ -28,15 +28,6 @@ constexpr char kUsage[] =
     "Exit status: 0 the files agree, 1 they do not (the first difference is named),\n"
     "2 unusable arguments, or a file that cannot be read or written.\n";
 
-// Prints `text` on standard output; a failure to write it is the exit status 2.
-int Print(const char* text) {
-  std::fputs(text, stdout);
-  const rgb565pack::Status flushed = rgb565pack::FlushStream(stdout, "standard output");
-  if (flushed.ok()) return rgb565pack::kUnpackConsistent;
-  std::fprintf(stderr, "rgb565unpack: %s\n", flushed.message().c_str());
-  return rgb565pack::kUnpackFailed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,9 +38,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!options_done && std::strcmp(argument, "--help") == 0) {
-      return Print(kUsage);
+      return rgb565pack::PrintForOption("rgb565unpack", kUsage);
     } else if (!options_done && std::strcmp(argument, "--version") == 0) {
-      return Print("rgb565unpack " RGB565PACK_VERSION "\n");
+      return rgb565pack::PrintForOption("rgb565unpack", "rgb565unpack " RGB565PACK_VERSION "\n");
     } else if (!options_done && std::strcmp(argument, "--check") == 0) {
       check_only = true;
     } else if (!options_done && std::strcmp(argument, "--") == 0) {
