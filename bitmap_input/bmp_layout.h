@@ -1,5 +1,7 @@
 // The one BMP layout that rgb565pack reads: bottom-up, uncompressed, 24 bits per
 // pixel, a 14-byte file header, a 40-byte information header and no colour table.
+// The code and the tests call it "the served layout"; the README calls it "the
+// layout rgb565pack reads".
 //
 //   byte  0, 18 bytes: file header and the start of the information header
 //   byte 18,  2 bytes: xsize, the low 16 bits of the width field
