@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "bitmap_input/bmp_pixel_reader.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
@@ -90,35 +89,6 @@ TEST(BmpLayoutTest, DescribesEveryDifferenceThatChangesThePixels) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Describe(Picture(c.change)), c.words) << c.what;
-  }
-}
-
-// The reader gives the same words. A file larger than its read block has its
-// length found without reading it.
-TEST(BmpLayoutTest, TheReaderDescribesTheFileItOpened) {
-  TempDir dir;
-  BmpPixelReader reader;
-  const auto header = EncodeBmpHeader(1000, 400);  // 1.2 MB of pixels
-  const std::string whole = std::string(header.begin(), header.end()) +
-                            std::string(uint64_t{RowStride(1000)} * 400, '\x10');
-  const struct {
-    const char* what;
-    std::string file;
-    std::string words;
-  } cases[] = {
-      {"whole", whole, ""},
-      {"cut", whole.substr(0, whole.size() - 1),
-       "only 1200053 of the 1200054 bytes that its size needs (the missing pixels come out "
-       "black)"},
-      {"small, 32 bits per pixel", Picture([](std::string& f) { Put(f, 28, 32, 2); }),
-       "32 bits per pixel"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteBytes(dir / "p.bmp", c.file);
-    ASSERT_TRUE(reader.Open(dir / "p.bmp").ok());
-    EXPECT_EQ(reader.layout_differences(), c.words);
-    reader.Close();
   }
 }
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
+#include "testing/bmp_file_writer.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
 
@@ -216,6 +216,38 @@ TEST(BmpPixelReaderTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(opened.message(), c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.bmp"));
+}
+
+// The reader describes how the file it opened differs from the served layout,
+// as bmp_layout.h words it; a file larger than its read block has its length
+// found without reading it all.
+TEST(BmpPixelReaderTest, DescribesTheFileItOpened) {
+  TempDir dir;
+  BmpPixelReader reader;
+  const auto header = EncodeBmpHeader(1000, 400);  // 1.2 MB of pixels
+  const std::string whole = std::string(header.begin(), header.end()) +
+                            std::string(uint64_t{RowStride(1000)} * 400, '\x10');
+  const auto small = EncodeBmpHeader(2, 2);
+  std::string deep = std::string(small.begin(), small.end()) + std::string(16, '\0');
+  deep[28] = 32;  // bits per pixel
+  const struct {
+    const char* what;
+    std::string file;
+    std::string words;
+  } cases[] = {
+      {"whole", whole, ""},
+      {"cut", whole.substr(0, whole.size() - 1),
+       "only 1200053 of the 1200054 bytes that its size needs (the missing pixels come out "
+       "black)"},
+      {"small, 32 bits per pixel", deep, "32 bits per pixel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "p.bmp", c.file);
+    ASSERT_TRUE(reader.Open(dir / "p.bmp").ok());
+    EXPECT_EQ(reader.layout_differences(), c.words);
+    reader.Close();
+  }
 }
 
 }  // namespace
