@@ -726,5 +726,21 @@ TEST(Rgb565packTest, NamesWithControlCharactersAreQuoted) {
             "not converted: names must be three digits and .bmp, such as 000.bmp\n");
 }
 
+// A file-size limit (ulimit -f) under the run: the write fails (no death by
+// SIGXFSZ), the fault is named, and the old pair stays.
+TEST(Rgb565packTest, AFileSizeLimitLeavesTheOldPair) {
+  if (testing::UnderAnotherBuild()) GTEST_SKIP() << "native programs only";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 4, 4);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+  dir.AddPicture(1, 400, 400);  // 320,000 bytes of pixel data
+  const RunResult run = dir.Run("", "", "ulimit -f 100;");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "rgb565pack: cannot write ./BMP_DATA/BMPDATA.BIN: File too large\n"
+                     "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n");
+  EXPECT_TRUE(ReadBytes(dir.Table()) == table && ReadBytes(dir.PixelData()) == pixels);
+}
+
 }  // namespace
 }  // namespace rgb565pack
