@@ -8,21 +8,14 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 
 import { openChromium } from "./chromium_session.mjs";
+import { pngFile } from "./png_file.mjs";
 
 const [pagePath] = process.argv.slice(2);
 const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_page_bench_"));
 
-const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
-const crc32 = (bytes) => { let c = 0xffffffff; for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
-const chunk = (type, data) => {
-  const head = Buffer.alloc(8); head.writeUInt32BE(data.length); head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4); crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
-  return Buffer.concat([head, data, crc]);
-};
 // A 480 x 320 RGB PNG that differs from picture to picture.
 function picture(n) {
   const width = 480, height = 320, rows = Buffer.alloc((3 * width + 1) * height);
@@ -30,9 +23,7 @@ function picture(n) {
     rows[at++] = 0;
     for (let x = 0; x < width; x++) { rows[at++] = (x * 3 + n) & 255; rows[at++] = (y * 5 + x / 7) & 255; rows[at++] = ((x ^ y) + n * 11) & 255; }
   }
-  const ihdr = Buffer.alloc(13); ihdr.writeUInt32BE(width); ihdr.writeUInt32BE(height, 4); ihdr[8] = 8; ihdr[9] = 2;
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr),
-    chunk("IDAT", zlib.deflateSync(rows, { level: 1 })), chunk("IEND", Buffer.alloc(0))]);
+  return pngFile(width, height, 2, rows, [], 1);
 }
 const files = [];
 for (let n = 0; n < 1000; n++) files.push(path.join(scratch, `${String(n).padStart(4, "0")}.png`));

@@ -12,9 +12,9 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 
 import { openChromium } from "./chromium_session.mjs";
+import { pngChunk, pngFile } from "./png_file.mjs";
 
 const SKIPPED = 77;
 const [pagePath, binDir, outDir] = process.argv.slice(2);
@@ -27,22 +27,13 @@ let failures = 0;
 const check = (ok, what) => { if (!ok) { failures++; console.log(`FAILED: ${what}`); } };
 
 // ---- Test pictures, written here byte by byte ----
-const crcTable = Array.from({ length: 256 }, (_, n) => { let c = n; for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1; return c >>> 0; });
-const crc32 = (bytes) => { let c = 0xffffffff; for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
-function chunk(type, data) {
-  const head = Buffer.alloc(8); head.writeUInt32BE(data.length); head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4); crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
-  return Buffer.concat([head, data, crc]);
-}
 // An 8-bit RGBA PNG of `pixel(x, y)` -> [r, g, b, a]; `extra` chunks before IDAT.
 function png(width, height, pixel, extra = []) {
-  const ihdr = Buffer.alloc(13); ihdr.writeUInt32BE(width); ihdr.writeUInt32BE(height, 4); ihdr[8] = 8; ihdr[9] = 6;
   const rows = [];
-  for (let y = 0; y < height; y++) { rows.push(Buffer.from([0])); rows.push(Buffer.from(Array.from({ length: width }, (_, x) => pixel(x, y)).flat())); }
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr),
-    ...extra, chunk("IDAT", zlib.deflateSync(Buffer.concat(rows))), chunk("IEND", Buffer.alloc(0))]);
+  for (let y = 0; y < height; y++) rows.push(Buffer.from([0, ...Array.from({ length: width }, (_, x) => pixel(x, y)).flat()]));
+  return pngFile(width, height, 6, Buffer.concat(rows), extra);
 }
-const gamma1 = () => { const b = Buffer.alloc(4); b.writeUInt32BE(100000); return chunk("gAMA", b); };
+const gamma1 = () => { const b = Buffer.alloc(4); b.writeUInt32BE(100000); return pngChunk("gAMA", b); };
 const opaque = (x, y) => [(x * 37 + y * 11) & 255, (x * 5 + 60) & 255, (255 - y * 9) & 255, 255];
 const hardAlpha = (x, y) => [200, (x * 20) & 255, 40, (x + y) % 3 === 0 ? 0 : 255];
 const softAlpha = (x, y) => [(x * 16) & 255, 180, (y * 30) & 255, (x * 17 + y * 5) & 255];
