@@ -11,9 +11,23 @@ export async function openChromium(chromium) {
   const browser = spawn(chromium, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"], { stdio: "ignore", detached: true });
+  // Chromium creates DevToolsActivePort before it has written both lines
+  // (port, then the browser's path), so wait for the whole of it; a loaded
+  // machine can take many seconds to start a browser.
   const portFile = path.join(profile, "DevToolsActivePort");
-  for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 50));
-  const [port, browserPath] = fs.readFileSync(portFile, "utf8").split("\n");
+  let port, browserPath;
+  for (let i = 0; i < 1200; i++) {
+    const lines = fs.existsSync(portFile) ? fs.readFileSync(portFile, "utf8").split("\n") : [];
+    if (/^\d+$/.test(lines[0] ?? "") && /^\/devtools\/browser\/[0-9a-f-]{36}$/.test(lines[1] ?? "")) {
+      [port, browserPath] = lines;
+      break;
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  if (port === undefined) {
+    process.kill(-browser.pid, "SIGKILL");
+    throw new Error(`${chromium} did not open its DevTools port within 60 s`);
+  }
   const socket = new WebSocket(`ws://127.0.0.1:${port}${browserPath}`);
   await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
   let nextId = 1;
