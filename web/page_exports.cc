@@ -49,6 +49,11 @@ EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, int red, int green, int bl
                                                                   : rgb565pack::Dither::kNone));
 }
 
+EMSCRIPTEN_KEEPALIVE int page_fits(PageModule* page, const char* name, uint32_t width,
+                                   uint32_t height) {
+  return Report(page, page->session.Fits(name, width, height));
+}
+
 EMSCRIPTEN_KEEPALIVE int page_add(PageModule* page, const char* name, uint32_t width,
                                   uint32_t height, const uint8_t* rgba) {
   return Report(page, page->session.AddPicture(name, width, height, rgba));

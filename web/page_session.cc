@@ -61,8 +61,7 @@ Status PageSession::Begin(Rgb background, Dither dither) {
   return opened;
 }
 
-Status PageSession::AddPicture(const std::string& name, uint32_t width, uint32_t height,
-                               const uint8_t* rgba) {
+Status PageSession::Fits(const std::string& name, uint32_t width, uint32_t height) const {
   if (width > kMostSide || height > kMostSide) {
     return Status::TooLarge(name + " is " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels: a picture can be at most 65535 on a side");
@@ -74,6 +73,13 @@ Status PageSession::AddPicture(const std::string& name, uint32_t width, uint32_t
                             " bytes, more than the page can hold (1 GiB): pack fewer pictures "
                             "at a time, or use rgb565pack");
   }
+  return Status::Ok();
+}
+
+Status PageSession::AddPicture(const std::string& name, uint32_t width, uint32_t height,
+                               const uint8_t* rgba) {
+  if (Status fits = Fits(name, width, height); !fits.ok()) return fits;
+  const uint64_t bytes = 2 * uint64_t{width} * height;
   const TableEntry entry = {static_cast<uint16_t>(names_.size()), static_cast<uint16_t>(width),
                             static_cast<uint16_t>(height), static_cast<uint32_t>(pixel_bytes_)};
   if (Status written = writer_.AppendTableEntry(entry); !written.ok()) return written;

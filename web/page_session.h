@@ -34,6 +34,9 @@ class PageSession {
 
   // Starts a new pair, forgetting the last one.
   Status Begin(Rgb background, Dither dither);
+  // Whether a picture of `width` x `height` can join the pair begun: TooLarge
+  // past 65,535 on a side, or past kMostPixelBytes with the pictures before.
+  Status Fits(const std::string& name, uint32_t width, uint32_t height) const;
   // Appends a picture of `width` x `height` RGBA pixels, rows top to bottom.
   Status AddPicture(const std::string& name, uint32_t width, uint32_t height, const uint8_t* rgba);
   // Renames the pair into place; afterwards the files, names and previews are
