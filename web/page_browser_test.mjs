@@ -112,43 +112,55 @@ function bmpPixels(file) {
   return rgba;
 }
 
-await open();
-for (const c of cases) {
-  console.log(`case: ${c.what}`);
-  const dir = fs.mkdtempSync(path.join(scratch, "case_"));
-  const files = c.files(dir);
-  await evaluate(`document.getElementById("clear").click()`);
-  await evaluate(`(() => { const b = document.getElementById("background"); b.value = "${c.background}"; b.dispatchEvent(new Event("input"));
-                          const d = document.getElementById("dither"); d.value = "${c.dither}"; d.dispatchEvent(new Event("change")); })()`);
-  await give(files);
-  check(await waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`), `${c.what}: packing ends`);
-  const state = await evaluate(`document.getElementById("status").dataset.state`);
-  const status = await evaluate(`document.getElementById("status").textContent`);
-  if (c.error) {
-    check(state === "error" && status.includes(c.error), `${c.what}: error state naming ${c.error} (${state}: ${status})`);
-    check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => !a.hasAttribute("href"))`), `${c.what}: nothing to download`);
-    continue;
-  }
-  check(state === "ready", `${c.what}: ready (${state}: ${status})`);
-  const names = await evaluate(`[...document.querySelectorAll("#list td.name")].map((td) => td.firstChild.textContent)`);
-  check(JSON.stringify(names) === JSON.stringify(c.order), `${c.what}: order ${names}`);
-  const work = commandLine(files, c.order, c.background, c.dither);
-  for (const name of ["TABLE.BIN", "BMPDATA.BIN"]) {
-    check((await download(name)).equals(fs.readFileSync(path.join(work, "BMP_DATA", name))), `${c.what}: ${name} equals rgb565pack's`);
-  }
-  const namesText = (await download("names.txt")).toString();
-  check(namesText === c.order.map((n, i) => `${String(i).padStart(3, "0")} ${n}\n`).join(""), `${c.what}: names.txt`);
-  check((await download("pictures.h")).toString().includes(`#define RGB565PACK_PICTURE_COUNT ${c.order.length}`), `${c.what}: pictures.h`);
-  if (c.note) check(await evaluate(`document.getElementById("list").textContent.includes("stored pixels are used as they are")`), `${c.what}: the note`);
-  // Each preview against rgb565unpack's.
-  for (let n = 0; n < c.order.length; n++) {
-    await evaluate(`document.querySelectorAll("#list tr")[${n}].click()`);
-    await new Promise((r) => setTimeout(r, 100));
-    const panel = await evaluate(`(() => { const c = document.getElementById("panel"); return [...c.getContext("2d").getImageData(0, 0, c.width, c.height).data]; })()`);
-    const expected = bmpPixels(path.join(work, "BMP_PREVIEW", String(n).padStart(3, "0") + ".bmp"));
-    check(JSON.stringify(panel) === JSON.stringify(expected), `${c.what}: preview ${n} equals rgb565unpack's`);
+async function runCases(how) {
+  for (const c of cases) {
+    console.log(`case (${how}): ${c.what}`);
+    const dir = fs.mkdtempSync(path.join(scratch, "case_"));
+    const files = c.files(dir);
+    await evaluate(`document.getElementById("clear").click()`);
+    await evaluate(`(() => { const b = document.getElementById("background"); b.value = "${c.background}"; b.dispatchEvent(new Event("input"));
+                            const d = document.getElementById("dither"); d.value = "${c.dither}"; d.dispatchEvent(new Event("change")); })()`);
+    await give(files);
+    check(await waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`), `${c.what}: packing ends`);
+    const state = await evaluate(`document.getElementById("status").dataset.state`);
+    const status = await evaluate(`document.getElementById("status").textContent`);
+    if (c.error) {
+      check(state === "error" && status.includes(c.error), `${c.what}: error state naming ${c.error} (${state}: ${status})`);
+      check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => !a.hasAttribute("href"))`), `${c.what}: nothing to download`);
+      continue;
+    }
+    check(state === "ready", `${c.what}: ready (${state}: ${status})`);
+    const names = await evaluate(`[...document.querySelectorAll("#list td.name")].map((td) => td.firstChild.textContent)`);
+    check(JSON.stringify(names) === JSON.stringify(c.order), `${c.what}: order ${names}`);
+    const work = commandLine(files, c.order, c.background, c.dither);
+    for (const name of ["TABLE.BIN", "BMPDATA.BIN"]) {
+      check((await download(name)).equals(fs.readFileSync(path.join(work, "BMP_DATA", name))), `${c.what}: ${name} equals rgb565pack's`);
+    }
+    const namesText = (await download("names.txt")).toString();
+    check(namesText === c.order.map((n, i) => `${String(i).padStart(3, "0")} ${n}\n`).join(""), `${c.what}: names.txt`);
+    check((await download("pictures.h")).toString().includes(`#define RGB565PACK_PICTURE_COUNT ${c.order.length}`), `${c.what}: pictures.h`);
+    if (c.note) check(await evaluate(`document.getElementById("list").textContent.includes("stored pixels are used as they are")`), `${c.what}: the note`);
+    // Each preview against rgb565unpack's.
+    for (let n = 0; n < c.order.length; n++) {
+      await evaluate(`document.querySelectorAll("#list tr")[${n}].click()`);
+      await new Promise((r) => setTimeout(r, 100));
+      const panel = await evaluate(`(() => { const c = document.getElementById("panel"); return [...c.getContext("2d").getImageData(0, 0, c.width, c.height).data]; })()`);
+      const expected = bmpPixels(path.join(work, "BMP_PREVIEW", String(n).padStart(3, "0") + ".bmp"));
+      check(JSON.stringify(panel) === JSON.stringify(expected), `${c.what}: preview ${n} equals rgb565unpack's`);
+    }
   }
 }
+
+// Every case as the page runs it, decoding in workers; then again where the
+// browser gives it no worker, so that it decodes on its own thread.
+await open();
+await runCases("workers");
+const noWorkers = await page("Page.addScriptToEvaluateOnNewDocument", { source: "window.Worker = undefined;" });
+await open();
+check(await evaluate("typeof Worker") === "undefined", "the page runs without workers");
+await runCases("no workers");
+await page("Page.removeScriptToEvaluateOnNewDocument", noWorkers);
+await open();
 
 // Screenshots for a person to look at, with the first case's pictures.
 await evaluate(`document.getElementById("clear").click()`);
