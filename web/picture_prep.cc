@@ -43,6 +43,10 @@ void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, Rgb background, D
                 uint8_t* bgr) {
   for (size_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
     const uint32_t alpha = rgba[3];
+    if (alpha == 255 && dither == Dither::kNone) {  // blends to 257 x itself, and back
+      bgr[0] = rgba[2], bgr[1] = rgba[1], bgr[2] = rgba[0];
+      continue;
+    }
     const uint32_t red = Blend16(rgba[0], alpha, background.red);
     const uint32_t green = Blend16(rgba[1], alpha, background.green);
     const uint32_t blue = Blend16(rgba[2], alpha, background.blue);
