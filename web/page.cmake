@@ -9,12 +9,13 @@ set(page_exports _page_create _page_alloc _page_free _page_begin _page_fits _pag
 list(JOIN page_exports "," page_exports)
 target_link_options(page_module PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web
+  --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_no_fetch.js
   --post-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_memfs.js
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=[${page_exports}]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,stringToUTF8,lengthBytesUTF8]")
 set_target_properties(page_module PROPERTIES SUFFIX .js LINK_DEPENDS
-                      ${CMAKE_CURRENT_SOURCE_DIR}/web/page_memfs.js)
+  "${CMAKE_CURRENT_SOURCE_DIR}/web/page_no_fetch.js;${CMAKE_CURRENT_SOURCE_DIR}/web/page_memfs.js")
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/rgb565pack.html
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in

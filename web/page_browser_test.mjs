@@ -66,8 +66,14 @@ const cases = [
 // ---- Chromium over the DevTools protocol ----
 const chrome = await openChromium(chromium);
 const { send, page, evaluate, waitFor, listeners } = chrome;
+// Exceptions, and every error that the console shows (a request that the
+// page's Content-Security-Policy refused, for one).
 const consoleErrors = [];
-listeners.push((m) => { if (m.method === "Runtime.exceptionThrown") consoleErrors.push(JSON.stringify(m.params.exceptionDetails)); });
+listeners.push((m) => {
+  if (m.method === "Runtime.exceptionThrown") consoleErrors.push(JSON.stringify(m.params.exceptionDetails));
+  if (m.method === "Log.entryAdded" && m.params.entry.level === "error") consoleErrors.push(m.params.entry.text.slice(0, 200));
+});
+await page("Log.enable");
 const downloads = path.join(scratch, "downloads");
 fs.mkdirSync(downloads);
 await send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
@@ -160,6 +166,22 @@ await open();
 check(await evaluate("typeof Worker") === "undefined", "the page runs without workers");
 await runCases("no workers");
 await page("Page.removeScriptToEvaluateOnNewDocument", noWorkers);
+
+// Where the browser gives no WebGL, half-transparent pixels can only come from
+// a canvas, premultiplied and back: the page packs them and says so, and only
+// for the picture that has them (hard alpha is exact through a canvas).
+const noWebgl = await page("Page.addScriptToEvaluateOnNewDocument", { source:
+  "const get = HTMLCanvasElement.prototype.getContext; HTMLCanvasElement.prototype.getContext = " +
+  "function (type, ...rest) { return /webgl/.test(type) ? null : get.call(this, type, ...rest); };" });
+await open();
+{
+  const c = cases.find((c) => c.what === "hard and soft alpha over black");
+  await give(c.files(fs.mkdtempSync(path.join(scratch, "no_webgl_"))));
+  check(await waitFor(`document.getElementById("status").dataset.state === "ready"`), "without WebGL: ready");
+  const notes = await evaluate(`[...document.querySelectorAll("#list td.name")].map((td) => td.textContent.includes("no WebGL"))`);
+  check(JSON.stringify(notes) === "[false,true]", `without WebGL: a note for soft.png alone (${notes})`);
+}
+await page("Page.removeScriptToEvaluateOnNewDocument", noWebgl);
 await open();
 
 // Screenshots for a person to look at, with the first case's pictures.
@@ -172,7 +194,7 @@ for (const width of [1400, 800]) {
   const { data } = await page("Page.captureScreenshot", { format: "png", captureBeyondViewport: true });
   fs.writeFileSync(path.join(outDir, `page-${width}.png`), Buffer.from(data, "base64"));
 }
-check(consoleErrors.length === 0, `no script errors: ${consoleErrors.join("; ")}`);
+check(consoleErrors.length === 0, `no errors in the console: ${consoleErrors.join("; ")}`);
 
 await chrome.close();
 fs.rmSync(scratch, { recursive: true, force: true });
