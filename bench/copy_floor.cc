@@ -14,7 +14,7 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "display_data/table_entry.h"
 #include "files/output_file.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 int main(int argc, char** argv) {
   using namespace rgb565pack;

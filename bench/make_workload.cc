@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/bmp_file_writer.h"
 
 namespace {
 

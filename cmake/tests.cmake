@@ -14,18 +14,17 @@ add_executable(unit_tests
   conversion_run/series_notes_test.cc
   display_data/display_data_writer_test.cc
   display_data/rgb565_test.cc
+  display_data/shown_size_test.cc
   files/output_file_test.cc
+  files/path_test.cc
   files/printable_name_test.cc
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
   unpack/unpack_run_test.cc
+  web/colour_note_test.cc
   web/page_session_test.cc
   web/picture_names_test.cc
   web/picture_prep_test.cc)
-target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core
-                                         GTest::gtest_main)
-gtest_discover_tests(unit_tests)
-
 # The end-to-end tests run the built programs in temporary working
 # directories; in each leg (below), a cross-built copy of them as well.
 add_library(program_run STATIC testing/program_run.cc)
@@ -33,6 +32,12 @@ target_include_directories(program_run PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(program_run PUBLIC RGB565PACK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 target_compile_definitions(program_run PUBLIC RGB565PACK_BIN_DIR="$<TARGET_FILE_DIR:rgb565pack>")
 target_compile_definitions(program_run PRIVATE RGB565PACK_LEGS_DIR="${CMAKE_BINARY_DIR}")
+
+# The page's packing is compared with the built programs themselves.
+target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core program_run
+                                         GTest::gtest_main)
+add_dependencies(unit_tests rgb565pack rgb565unpack)
+gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
   tool_picture_tests conversion_run/pictures_from_tools_test.cc
@@ -48,6 +53,9 @@ while(end_to_end_suites)
   gtest_discover_tests(${target})
   list(APPEND end_to_end_targets ${target})
 endwhile()
+
+# The rooms include only from the rooms below them.
+add_test(NAME house.rooms COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-rooms.sh)
 
 # The display reader on this processor, and on a Cortex-M0 under QEMU (skipped
 # without the ARM compiler or QEMU).

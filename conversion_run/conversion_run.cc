@@ -12,7 +12,7 @@
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
 #include "files/printable_name.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 namespace rgb565pack {
 namespace {
@@ -100,8 +100,7 @@ class ConversionRun {
       // The report is not flushed: a pipe that nobody reads would hold the
       // interrupted run for ever.
       writer_.Abandon();
-      messages_.Fault(Status::Interrupted("interrupted by " +
-                                          std::string(InterruptName(interrupt_->signal()))));
+      messages_.Fault(InterruptedBy(interrupt_->signal()));
       if (outputs_open_) SayPairKept();
       return kExitFailed;
     }
@@ -196,9 +195,7 @@ class ConversionRun {
     messages_.Fault(read);
     const uint64_t end = offset_ + PixelDataBytes(entry);
     if (offset_ <= kMost32BitBytes && end > kMost32BitBytes) {
-      messages_.Say("warning: BMPDATA.BIN ends past byte " + std::to_string(kMost32BitBytes) +
-                    " (4 GiB - 1) from " + PrintableName(path) +
-                    " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair");
+      messages_.Say(PastFourGibibytesWarning(PrintableName(path)));
     }
     offset_ = end;
     return true;

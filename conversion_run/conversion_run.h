@@ -41,7 +41,7 @@
 #include <string>
 
 #include "files/file_system.h"
-#include "files/interruption.h"
+#include "program/interruption.h"
 
 namespace rgb565pack {
 

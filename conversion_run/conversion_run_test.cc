@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <string>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "files/output_file.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/bmp_file_writer.h"
 #include "testing/faulty_file_system.h"
 #include "testing/test_files.h"
 #include "unpack/unpack_run.h"
@@ -219,35 +219,53 @@ TEST(ConversionRunTest, OutputsThatAreNotTwoRegularFilesAreRefused) {
 #endif
 }
 
-// Pictures that claim 65535 x 32767 and 65535 x 3 (54-byte files; the
-// missing pixels read as 0) take BMPDATA.BIN past 4 GiB - 1: the pair is
-// written as the format allows, with a warning that 32-bit readers cannot
-// read it. A third picture would start past what the 32-bit offset holds: the
-// run stops before it, and the pair stays as it was.
+// Pictures that claim 65535 x 32767 and more (54-byte files; the missing pixels
+// read as 0) take BMPDATA.BIN past 4 GiB - 1: the pair is written as the
+// format allows, with a warning that 32-bit readers cannot read it, as long as
+// every picture starts where TABLE.BIN's 32-bit offset can say; the last even
+// offset, 0xFFFFFFFE, still can. A picture that would start past it stops the
+// run before it, and the old pair stays.
 TEST(ConversionRunTest, PastFourGibibytes) {
-  InProcessRun run;
-  for (const auto& [number, ysize] : {std::pair{0u, 32767}, {1u, 3}}) {
-    const auto header = EncodeBmpHeader(65535, static_cast<uint16_t>(ysize));
-    WriteBytes(PicturePath(run.folder(), number), std::string(header.begin(), header.end()));
-  }
-  FaultyFileSystem files;
-  files.DiscardWritesTo(kPixelDataName);  // the test's disk need not hold 4 GiB
-  EXPECT_EQ(run.Convert(files), kExitFinished);
   const std::string warning =
-      "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from " +
-      PicturePath(run.folder(), 1) +
-      " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n";
-  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
-  EXPECT_EQ(run.Table().size(), 32u);
-
-  run.AddPicture(2, 2, 2);
-  EXPECT_EQ(run.Convert(files), kExitFailed);
-  EXPECT_NE(run.err.find("rgb565pack: cannot place " + PicturePath(run.folder(), 2) +
-                         ": its pixels would start at byte 4295163900 of BMPDATA.BIN, past the "
-                         "4 GiB that TABLE.BIN's 32-bit offset can hold\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.Table().size(), 32u);
+      "warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from {last} on: 32-bit "
+      "readers, rgb565pack_reader among them, cannot read this pair";
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint16_t, uint16_t>> sizes;
+    int status;
+    std::string message;  // a line on standard error, after "rgb565pack: "
+  } cases[] = {
+      {"the last picture ends past 4 GiB - 1",
+       {{65535, 32767}, {65535, 3}},
+       kExitFinished,
+       warning},
+      {"the last picture starts at 0xFFFFFFFE",
+       {{65535, 32767}, {49151, 2}, {2, 2}},
+       kExitFinished,
+       warning},
+      {"the last picture would start past 4 GiB",
+       {{65535, 32767}, {65535, 3}, {2, 2}},
+       kExitFailed,
+       "cannot place {last}: its pixels would start at byte 4295163900 of BMPDATA.BIN, past the "
+       "4 GiB that TABLE.BIN's 32-bit offset can hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InProcessRun run;
+    WriteBytes(TablePath(run.folder()), "old table");
+    for (unsigned number = 0; number < c.sizes.size(); ++number) {
+      const auto header = EncodeBmpHeader(c.sizes[number].first, c.sizes[number].second);
+      WriteBytes(PicturePath(run.folder(), number), std::string(header.begin(), header.end()));
+    }
+    FaultyFileSystem files;
+    files.DiscardWritesTo(kPixelDataName);  // the test's disk need not hold 4 GiB
+    EXPECT_EQ(run.Convert(files), c.status);
+    std::string message = "rgb565pack: " + c.message + "\n";
+    message.replace(message.find("{last}"), 6,
+                    PicturePath(run.folder(), static_cast<unsigned>(c.sizes.size() - 1)));
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.Table().size(), c.status == kExitFinished ? 16 * c.sizes.size() : 9);
+  }
 }
 
 // Run where there is no BMP_FILE folder: the pair there stays, whatever it is,

@@ -7,15 +7,15 @@
 
 #include "conversion_run/conversion_run.h"
 #include "files/file_system.h"
-#include "files/interruption.h"
-#include "files/process_start.h"
-#include "files/working_folder.h"
+#include "program/interruption.h"
+#include "program/process_start.h"
+#include "program/working_folder.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: rgb565pack\n"
-    "       rgb565pack --help | --version\n"
+    "       rgb565pack -h | --help | --version\n"
     "\n"
     "Run in a working directory, converts the pictures BMP_FILE/000.bmp, 001.bmp,\n"
     "... (24-bit BMP files, up to the first missing number or 999) into\n"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   using namespace rgb565pack;
   PrepareProcess();
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return rgb565pack::PrintForOption("rgb565pack", kUsage);
     if (std::strcmp(argv[i], "--version") == 0)
       return rgb565pack::PrintForOption("rgb565pack", "rgb565pack " RGB565PACK_VERSION "\n");

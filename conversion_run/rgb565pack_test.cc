@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/display_data_writer.h"
 #include "display_data/rgb565.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/bmp_file_writer.h"
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
@@ -392,12 +392,15 @@ TEST(Rgb565packTest, HelpAndVersionTouchNothing) {
   dir.AddPicture(0, 3, 2);
   WriteBytes(dir.Table(), "old table");
   WriteBytes(dir.PixelData(), "old pixels");
-  const RunResult help = dir.Run("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.substr(0, 17), "usage: rgb565pack");
-  EXPECT_NE(help.out.find("Exit status: 1"), std::string::npos);
-  EXPECT_NE(help.out.find("/usr/share/doc/rgb565pack/README.md"), std::string::npos);
-  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const RunResult help = dir.Run(option);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 17), "usage: rgb565pack");
+    EXPECT_NE(help.out.find("Exit status: 1"), std::string::npos);
+    EXPECT_NE(help.out.find("/usr/share/doc/rgb565pack/README.md"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
   const RunResult version = dir.Run("-x --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, Lines("rgb565pack " RGB565PACK_VERSION "\n"));
@@ -737,8 +740,9 @@ TEST(Rgb565packTest, AFileSizeLimitLeavesTheOldPair) {
   dir.AddPicture(1, 400, 400);  // 320,000 bytes of pixel data
   const RunResult run = dir.Run("", "", "ulimit -f 100;");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "rgb565pack: cannot write ./BMP_DATA/BMPDATA.BIN: File too large\n"
-                     "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n");
+  EXPECT_EQ(run.err,
+            "rgb565pack: cannot write ./BMP_DATA/BMPDATA.BIN: File too large\n"
+            "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n");
   EXPECT_TRUE(ReadBytes(dir.Table()) == table && ReadBytes(dir.PixelData()) == pixels);
 }
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 namespace rgb565pack {
 

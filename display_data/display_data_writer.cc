@@ -2,13 +2,12 @@
 
 #include "display_data/rgb565.h"
 #include "files/printable_name.h"
-#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
 
 // The whole table of 1000 entries fits, so it is written once, at the end.
-constexpr size_t kTableBufferBytes = (kLastPictureNumber + 1) * kTableEntryBytes;
+constexpr size_t kTableBufferBytes = kMostPictures * kTableEntryBytes;
 constexpr size_t kPixelDataBufferBytes = 256 * 1024;
 
 // Whether the pair is put on the disk before it replaces the old one. It is

@@ -13,6 +13,12 @@ std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) 
   return bytes;
 }
 
+std::string PastFourGibibytesWarning(const std::string& first_past) {
+  return "warning: BMPDATA.BIN ends past byte " + std::to_string(kMost32BitBytes) +
+         " (4 GiB - 1) from " + first_past +
+         " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair";
+}
+
 DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {
   DecodedTableEntry entry;
   entry.fields.number = static_cast<uint16_t>(GetLittleEndian(&bytes[0], 2));

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rgb565pack {
 
@@ -36,6 +37,12 @@ constexpr uint64_t PixelDataBytes(const TableEntry& entry) {
 // The largest BMPDATA.BIN that a 32-bit reader (rgb565pack_reader among them)
 // can read: its positions and sizes are 32 bits.
 constexpr uint64_t kMost32BitBytes = 0xFFFFFFFFu;
+// The warning for a pair whose BMPDATA.BIN ends past kMost32BitBytes, from the
+// picture `first_past` on ("./BMP_FILE/003.bmp", "picture 003").
+std::string PastFourGibibytesWarning(const std::string& first_past);
+
+// The most pictures a pair holds: numbers 0 to 999.
+constexpr unsigned kMostPictures = 1000;
 
 constexpr size_t kTableEntryBytes = 16;
 constexpr size_t kTableReservedBytes = 6;

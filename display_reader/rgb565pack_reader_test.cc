@@ -23,7 +23,8 @@
 
 #include "conversion_run/conversion_run.h"
 #include "example/example_pictures.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/corrupt_pairs.h"
 
 namespace {
 
@@ -379,34 +380,10 @@ void AcceptsPairsAtTheLimits() {
   }
 }
 
-// Pairs that are not as rgb565pack writes them, through both kinds of source.
+// Pairs that are not as rgb565pack writes them (the table that rgb565unpack's
+// check is run against too), through both kinds of source.
 void RefusesCorruptPairs(const Bytes& table, const Bytes& data) {
-  const auto with = [](Bytes bytes, size_t at, uint8_t value) {
-    bytes[at] = value;
-    return bytes;
-  };
-  Bytes many(16 * 1001, 0);
-  for (uint32_t i = 0; i < 1001; ++i) PutEntry(&many, i, 0, 0, 0);
-  Bytes huge(32, 0);  // 2 x 46341 x 46341 passes 4 GiB after the second picture
-  PutEntry(&huge, 0, 46341, 46341, 0);
-  PutEntry(&huge, 1, 46341, 46341, 2u * 46341 * 46341);
-  Bytes longer = data;
-  longer.push_back(0);
-  const struct {
-    const char* what;
-    Bytes table, data;
-  } pairs[] = {
-      {"a short table", Bytes(table.begin(), table.end() - 1), data},
-      {"a wrong number", with(table, 16, 5), data},
-      {"a broken offset chain", with(table, 32 + 6, 0x7F), data},
-      {"a reserved byte set", with(table, 16 + 12, 1), data},
-      {"data one byte short", table, Bytes(data.begin(), data.end() - 1)},
-      {"data one byte long", table, longer},
-      {"1001 entries", many, Bytes()},
-      {"sizes whose sum passes 4 GiB", huge, Bytes(16)},
-      {"one picture past 4 GiB", Bytes(huge.begin(), huge.begin() + 16), Bytes(16)},
-  };
-  for (const auto& pair : pairs) {
+  for (const auto& pair : rgb565pack::testing::CorruptPairs(table, data)) {
     context = pair.what;
     CallbackFile table_file{&pair.table}, data_file{&pair.data};
     const rgb565pack_source memory[2] = {MemorySource(pair.table), MemorySource(pair.data)};

@@ -1,7 +1,7 @@
 #include "example/example_pictures.h"
 
+#include "program/working_folder.h"
 #include "testing/bmp_file_writer.h"
-#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "example/example_pictures.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,8 +1,11 @@
 // FileSystem: every call that the programs make on files and folders, behind one
 // small interface, so that tests can put a fake in its place and make any call
 // fail as a real machine would (too many open files, a disk error, a full disk,
-// a rename refused, no memory). RealFileSystem() is the machine's own, the same
-// on every platform.
+// a rename refused, no memory). RealFileSystem() is the machine's own
+// (file_system_posix.cc, file_system_windows.cc); FileSystemWrapper forwards
+// every call to another, so that a fake overrides only the calls it changes.
+// The calls are verbs, with no policy of their own: what to remove, when to
+// wait and what to tell the user is decided above them.
 //
 // Every call returns a Status whose message names the path, quoted where it
 // must be (printable_name.h), and gives the system's reason ("cannot open
@@ -85,8 +88,8 @@ class FileSystem {
   virtual Status FactsOf(const File& file, FileFacts* facts) = 0;
 
   // Creates a new file for writing, only if nothing at all has that name (not
-  // even a link), readable and writable as the umask allows. On POSIX hosts
-  // the file stays locked while open, so that RemoveIfStale leaves it alone.
+  // even a link), readable and writable as the umask allows. The file counts
+  // as in use (InUse) while it is open.
   virtual Status CreateNew(const std::string& path, File* file) = 0;
   // Opens a file to write over it from its start, creating it when missing.
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
@@ -111,10 +114,9 @@ class FileSystem {
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
   // Removes a file or link if it is there; a missing one is not an error.
   virtual Status Remove(const std::string& path) = 0;
-  // Removes the regular file `path` when it was last changed before `before`
-  // (a time as FileFacts::changed gives it) and no program has it open for
-  // writing through CreateNew; anything else at `path` is left alone.
-  virtual Status RemoveIfStale(const std::string& path, int64_t before) = 0;
+  // Whether a program has the file at `path` open through CreateNew (on
+  // Windows: open at all). A missing file is not in use.
+  virtual Status InUse(const std::string& path, bool* in_use) = 0;
   // The names of what a folder holds, without "." and ".."; nothing is opened.
   virtual Status ListFolder(const std::string& path, std::vector<std::string>* names) = 0;
   // Makes the folder unless it is there already; its parent must exist.
@@ -126,11 +128,71 @@ class FileSystem {
 // The machine's own file system.
 FileSystem& RealFileSystem();
 
+// A file system that hands every call to another (the machine's own unless
+// told otherwise). A fake derives from it and overrides only what it changes.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target = RealFileSystem()) : target_(target) {}
+
+  Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
+    return target_.OpenForReading(path, file, facts);
+  }
+  Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                size_t* got) override {
+    return target_.ReadAt(file, position, bytes, count, got);
+  }
+  Status FactsOf(const File& file, FileFacts* facts) override {
+    return target_.FactsOf(file, facts);
+  }
+  Status CreateNew(const std::string& path, File* file) override {
+    return target_.CreateNew(path, file);
+  }
+  Status OpenToWriteOver(const std::string& path, File* file) override {
+    return target_.OpenToWriteOver(path, file);
+  }
+  Status Write(const File& file, const uint8_t* bytes, size_t count) override {
+    return target_.Write(file, bytes, count);
+  }
+  Status CutTo(const File& file, uint64_t length) override { return target_.CutTo(file, length); }
+  Status SetPermissions(const File& file, unsigned permissions) override {
+    return target_.SetPermissions(file, permissions);
+  }
+  Status Sync(const File& file) override { return target_.Sync(file); }
+  Status Close(File* file) override { return target_.Close(file); }
+  Status Look(const std::string& path, FileFacts* facts) override {
+    return target_.Look(path, facts);
+  }
+  Status ReadLink(const std::string& path, std::string* target) override {
+    return target_.ReadLink(path, target);
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return target_.Rename(from, to);
+  }
+  Status Remove(const std::string& path) override { return target_.Remove(path); }
+  Status InUse(const std::string& path, bool* in_use) override {
+    return target_.InUse(path, in_use);
+  }
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return target_.ListFolder(path, names);
+  }
+  Status MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
+  int64_t Now() override { return target_.Now(); }
+
+ private:
+  FileSystem& target_;
+};
+
 // The statuses that the calls give for a system error `error` (an errno value)
-// on `path`: "cannot VERB PATH: REASON". OpenFailure sorts a refusal to open
-// as above; IoFailure is for every other call.
+// on `path`: "cannot VERB PATH: REASON", with REASON as the status's reason().
+// OpenFailure sorts a refusal to open as above; IoFailure is for every other
+// call, and IoFailureSaying for a reason in the system's words already (a
+// Windows error).
 Status OpenFailure(const char* verb, const std::string& path, int error);
 Status IoFailure(const char* verb, const std::string& path, int error);
+Status IoFailureSaying(const char* verb, const std::string& path, const std::string& reason);
+// "PATH is a FIFO, not a regular file": a folder, FIFO, device or socket where
+// a regular file was wanted.
+Status NotRegularFileAt(const std::string& path, const FileFacts& facts);
 
 // Flushes a stream that the program writes its report to ("standard output"),
 // and tells whether any write to it failed.

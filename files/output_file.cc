@@ -6,8 +6,8 @@
 #include <random>
 #include <utility>
 
+#include "files/path.h"
 #include "files/printable_name.h"
-#include "files/working_folder.h"
 
 namespace rgb565pack {
 namespace {
@@ -16,22 +16,6 @@ constexpr char kRandomCharacters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLength = 6;
 constexpr int kMostLinks = 40;  // as the system's own limit on links in a path
-
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
-
-bool IsAbsolute(const std::string& path) {
-#if defined(_WIN32)
-  return (!path.empty() && IsSeparator(path[0])) || (path.size() > 1 && path[1] == ':');
-#else
-  return !path.empty() && path[0] == '/';
-#endif
-}
 
 // Follows `path` through symbolic links to the file they end at (which may be
 // missing), and gives that file's facts.
@@ -45,27 +29,25 @@ Status FinalTarget(FileSystem& files, std::string path, std::string* target, Fil
     std::string link;
     if (Status read = files.ReadLink(path, &link); !read.ok()) return read;
     // A relative link is read from the link's own folder.
-    path = IsAbsolute(link) ? link : FolderOf(path) + kPathSeparator + link;
+    path = IsAbsolutePath(link) ? link : JoinPath(FolderOf(path), link);
   }
   *target = path;
   return Status::Ok();
 }
 
+// Removes the regular file `path` when it was last changed before `before` and
+// no run has it open; anything else there is left alone, and so is what cannot
+// be looked at.
+void RemoveIfStale(FileSystem& files, const std::string& path, int64_t before) {
+  FileFacts facts;
+  bool in_use = true;
+  if (files.Look(path, &facts).ok() && facts.kind == FileFacts::Kind::kRegular &&
+      facts.changed < before && files.InUse(path, &in_use).ok() && !in_use) {
+    (void)files.Remove(path);
+  }
+}
+
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-  size_t end = path.size();
-  while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  if (end == 0) return ".";
-  while (end > 1 && IsSeparator(path[end - 1])) --end;  // "a//b" -> "a"; "/b" -> "/"
-  return path.substr(0, end);
-}
-
-std::string NameOf(const std::string& path) {
-  size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1])) --start;
-  return path.substr(start);
-}
 
 std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random) {
   std::uniform_int_distribution<size_t> pick(0, sizeof kRandomCharacters - 2);
@@ -98,7 +80,7 @@ void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
                                     : std::any_of(names.begin(), names.end(), [&](auto& name) {
                                         return IsTemporaryName(candidate, name);
                                       });
-    if (ours) (void)files.RemoveIfStale(folder + kPathSeparator + candidate, before);
+    if (ours) RemoveIfStale(files, JoinPath(folder, candidate), before);
   }
 }
 
@@ -138,17 +120,15 @@ Status OutputFile::OpenToReplace(const std::string& path, int64_t stale_before) 
   }
   const FileFacts::Kind kind = target_facts_.kind;
   if (kind != FileFacts::Kind::kRegular && kind != FileFacts::Kind::kMissing) {
-    return Status::NotRegularFile(PrintableName(target_) + " is " + target_facts_.kind_name +
-                                  ", not a regular file");
+    return NotRegularFileAt(target_, target_facts_);
   }
   if (stale_before != 0) {
     RemoveStaleTemporaries(files_, FolderOf(target_), {NameOf(target_)}, stale_before);
   }
-  written_path_ = FolderOf(target_) + kPathSeparator + TemporaryNameFor(NameOf(target_), random_);
+  written_path_ = JoinPath(FolderOf(target_), TemporaryNameFor(NameOf(target_), random_));
   if (Status created = files_.CreateNew(written_path_, &file_); !created.ok()) {
     // Name the file the user knows, not the new file's random name.
-    return created.WithMessage("cannot open " + PrintableName(path) + ": " +
-                               created.message().substr(created.message().rfind(": ") + 2));
+    return created.WithMessage("cannot open " + PrintableName(path) + ": " + created.reason());
   }
   unpublished_ = true;
   file_ = File(file_.Release(), target_);  // messages name the file the user knows

@@ -107,15 +107,11 @@ std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random);
 bool IsTemporaryName(const std::string& candidate, const std::string& name = "");
 // Removes from `folder` the new files that a killed run left: temporary names
 // (for any of `names`, or any at all when `names` is empty) of regular files
-// last changed before `before` and open in no other run (see
-// FileSystem::RemoveIfStale). It is a courtesy, done as far as it can be: what
+// last changed before `before` and open in no other run (FileSystem::InUse).
+// It is a courtesy, done as far as it can be: what
 // cannot be listed or removed stays.
 void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
                             const std::vector<std::string>& names, int64_t before);
-
-// The folder part and the name part of a path.
-std::string FolderOf(const std::string& path);
-std::string NameOf(const std::string& path);
 
 }  // namespace rgb565pack
 

@@ -109,10 +109,6 @@ TEST(OutputFileTest, TellsTemporaryNames) {
   EXPECT_FALSE(IsTemporaryName(".TABLE.BIN.a1B2c3", "BMPDATA.BIN"));
   EXPECT_FALSE(IsTemporaryName("..a1B2c3"));
   EXPECT_FALSE(IsTemporaryName(".000.bmp.a1B2c"));
-  EXPECT_EQ(FolderOf("./BMP_DATA/TABLE.BIN"), "./BMP_DATA");
-  EXPECT_EQ(FolderOf("TABLE.BIN"), ".");
-  EXPECT_EQ(FolderOf("/TABLE.BIN"), "/");
-  EXPECT_EQ(NameOf("./BMP_DATA/TABLE.BIN"), "TABLE.BIN");
 }
 
 }  // namespace

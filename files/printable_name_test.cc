@@ -17,6 +17,7 @@ TEST(PrintableNameTest, QuotesOnlyWhatCouldMoveTheTerminalOrForgeALine) {
       {"\x7F", "''$'\\177'''"},
       {"\xC3", "''$'\\303'''"},                // a cut sequence
       {"\xC0\xAF", "''$'\\300'''$'\\257'''"},  // an overlong "/"
+      {"\xED\xA0\x80", "''$'\\355'''$'\\240'''$'\\200'''"},  // a UTF-16 surrogate, D800
       {"\xC2\x9B"
        "31m",
        "''$'\\302'''$'\\233''31m'"},  // C1 control: CSI

@@ -4,7 +4,9 @@
 // error"). It is marked [[nodiscard]], so a failure cannot be dropped unseen.
 //
 // The code says what kind of failure it was, so that callers choose what to do
-// by asking (IsNotFound()), never by reading the message.
+// by asking (IsNotFound()), never by reading the message. A failure that the
+// system reported also carries the system's own words for it, reason() ("No
+// such file or directory"), so that a caller can say it about another name.
 #ifndef RGB565PACK_FILES_STATUS_H_
 #define RGB565PACK_FILES_STATUS_H_
 
@@ -54,8 +56,21 @@ class [[nodiscard]] Status {
 
   const std::string& message() const { return message_; }
 
-  // The same kind of failure with another message.
-  Status WithMessage(std::string message) const { return {code_, std::move(message)}; }
+  // The system's words for the failure, where it came from the system; else empty.
+  const std::string& reason() const { return reason_; }
+
+  // The same kind of failure with another message (and the same reason).
+  Status WithMessage(std::string message) const {
+    Status status(code_, std::move(message));
+    status.reason_ = reason_;
+    return status;
+  }
+  // The same failure, carrying the system's words for it.
+  Status WithReason(std::string reason) const {
+    Status status = *this;
+    status.reason_ = std::move(reason);
+    return status;
+  }
 
  private:
   enum class Code {
@@ -72,6 +87,7 @@ class [[nodiscard]] Status {
 
   Code code_ = Code::kOk;
   std::string message_;
+  std::string reason_;
 };
 
 }  // namespace rgb565pack

@@ -53,7 +53,7 @@ fi
 
 if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$scratch/deb"
-  for file in rgb565pack_reader.h rgb565pack_reader.c examples/draw_to_ppm.c \
+  for file in rgb565pack_reader.h rgb565pack_reader.c README.md examples/draw_to_ppm.c \
     examples/adapters/rgb565pack_lvgl.c examples/adapters/rgb565pack_tft_espi.h; do
     cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
       "$(dirname "$0")/../display_reader/$file"
@@ -71,6 +71,7 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
   unzip -q "$zip" -d "$scratch/zip"
   folder=$scratch/zip/rgb565pack-${version}-win64
   for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE display_reader/rgb565pack_reader.h \
+    display_reader/README.md \
     display_reader/rgb565pack_reader.c display_reader/examples/draw_to_ppm.c \
     display_reader/examples/adapters/rgb565pack_lvgl.c rgb565pack.html; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }

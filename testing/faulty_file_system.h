@@ -15,9 +15,18 @@
 
 namespace rgb565pack::testing {
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public FileSystemWrapper {
  public:
-  enum class Call { kOpenForReading, kReadAt, kCreateNew, kWrite, kClose, kRename, kListFolder };
+  enum class Call {
+    kOpenForReading,
+    kReadAt,
+    kCreateNew,
+    kWrite,
+    kClose,
+    kRename,
+    kListFolder,
+    kMakeFolder
+  };
   struct Fault {
     Call call;
     std::string path_part;  // the fault strikes on a path that holds this
@@ -34,7 +43,7 @@ class FaultyFileSystem final : public FileSystem {
   Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
     if (const int error = Strike(Call::kOpenForReading, path))
       return OpenFailure("open", path, error);
-    return real_.OpenForReading(path, file, facts);
+    return FileSystemWrapper::OpenForReading(path, file, facts);
   }
   Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
                 size_t* got) override {
@@ -42,15 +51,11 @@ class FaultyFileSystem final : public FileSystem {
     if (const int error = Strike(Call::kReadAt, file.path())) {
       return IoFailure("read", file.path(), error);
     }
-    return real_.ReadAt(file, position, bytes, count, got);
+    return FileSystemWrapper::ReadAt(file, position, bytes, count, got);
   }
-  Status FactsOf(const File& file, FileFacts* facts) override { return real_.FactsOf(file, facts); }
   Status CreateNew(const std::string& path, File* file) override {
     if (const int error = Strike(Call::kCreateNew, path)) return OpenFailure("create", path, error);
-    return real_.CreateNew(path, file);
-  }
-  Status OpenToWriteOver(const std::string& path, File* file) override {
-    return real_.OpenToWriteOver(path, file);
+    return FileSystemWrapper::CreateNew(path, file);
   }
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
     if (const int error = Strike(Call::kWrite, file.path())) {
@@ -59,41 +64,28 @@ class FaultyFileSystem final : public FileSystem {
     if (!discarded_.empty() && file.path().find(discarded_) != std::string::npos) {
       return Status::Ok();
     }
-    return real_.Write(file, bytes, count);
+    return FileSystemWrapper::Write(file, bytes, count);
   }
-  Status CutTo(const File& file, uint64_t length) override { return real_.CutTo(file, length); }
-  Status SetPermissions(const File& file, unsigned permissions) override {
-    return real_.SetPermissions(file, permissions);
-  }
-  Status Sync(const File& file) override { return real_.Sync(file); }
   Status Close(File* file) override {
     if (const int error = Strike(Call::kClose, file->path())) {
       const std::string path = file->path();
       *file = File();
       return IoFailure("write", path, error);
     }
-    return real_.Close(file);
-  }
-  Status Look(const std::string& path, FileFacts* facts) override {
-    return real_.Look(path, facts);
-  }
-  Status ReadLink(const std::string& path, std::string* target) override {
-    return real_.ReadLink(path, target);
+    return FileSystemWrapper::Close(file);
   }
   Status Rename(const std::string& from, const std::string& to) override {
     if (const int error = Strike(Call::kRename, to)) return IoFailure("replace", to, error);
-    return real_.Rename(from, to);
-  }
-  Status Remove(const std::string& path) override { return real_.Remove(path); }
-  Status RemoveIfStale(const std::string& path, int64_t before) override {
-    return real_.RemoveIfStale(path, before);
+    return FileSystemWrapper::Rename(from, to);
   }
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     if (const int error = Strike(Call::kListFolder, path)) return OpenFailure("list", path, error);
-    return real_.ListFolder(path, names);
+    return FileSystemWrapper::ListFolder(path, names);
   }
-  Status MakeFolder(const std::string& path) override { return real_.MakeFolder(path); }
-  int64_t Now() override { return real_.Now(); }
+  Status MakeFolder(const std::string& path) override {
+    if (const int error = Strike(Call::kMakeFolder, path)) return IoFailure("create", path, error);
+    return FileSystemWrapper::MakeFolder(path);
+  }
 
  private:
   // The errno value to fail with, or 0 to make the real call.
@@ -110,7 +102,6 @@ class FaultyFileSystem final : public FileSystem {
     return 0;
   }
 
-  FileSystem& real_ = RealFileSystem();
   std::vector<Fault> faults_;
   std::string discarded_;
 };

@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "bitmap_input/bmp_layout.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 namespace rgb565pack {
 namespace {
-
-constexpr unsigned kBox = 320;  // CSS pixels a picture may take each way
 
 // Light, readable and printable: a grid of cards as wide as the window allows,
 // each card wide enough for two pictures of 320 px (the box) side by side, and
@@ -68,7 +66,7 @@ std::string Card(const ContactSheetCard& card) {
   const TableEntry& e = card.entry;
   const std::string file_name = PictureName(e.number);  // "NNN.bmp"
   const std::string number = file_name.substr(0, 3);
-  const ShownSize shown = ContactSheetShownSize(e.xsize, e.ysize);
+  const ShownSize shown = ShownSizeOf(e.xsize, e.ysize);
   const std::string scale = shown.shrink > 1 ? "shown at 1:" + std::to_string(shown.shrink)
                                              : "zoom " + std::to_string(shown.zoom) + ":1";
   std::string html = "    <section class=\"card\" id=\"picture-" + number + "\">\n";
@@ -99,22 +97,6 @@ std::string Card(const ContactSheetCard& card) {
 }
 
 }  // namespace
-
-ShownSize ContactSheetShownSize(uint16_t xsize, uint16_t ysize) {
-  ShownSize shown;
-  const unsigned longer = xsize > ysize ? xsize : ysize;
-  if (longer <= kBox) {
-    shown.zoom = longer == 0 ? 1 : kBox / longer;
-    shown.width = uint64_t{xsize} * shown.zoom;
-    shown.height = uint64_t{ysize} * shown.zoom;
-    return shown;
-  }
-  shown.shrink = (longer + kBox - 1) / kBox;
-  // Rounded up, so that a side of a pixel or two does not vanish.
-  shown.width = (uint64_t{xsize} + shown.shrink - 1) / shown.shrink;
-  shown.height = (uint64_t{ysize} + shown.shrink - 1) / shown.shrink;
-  return shown;
-}
 
 std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes) {
   std::string html =

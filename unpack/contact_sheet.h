@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/shown_size.h"
 #include "display_data/table_entry.h"
 
 namespace rgb565pack {
@@ -31,18 +32,6 @@ struct ContactSheetCard {
   // empty when it has the layout, or when there is no source.
   std::string source_differences;
 };
-
-// How large a picture is drawn on its card: within a box of 320 x 320 CSS
-// pixels, whatever its shape. A picture that fits is enlarged by the largest
-// whole-number zoom that keeps it in the box (at least 1:1); a larger one is
-// scaled down by the smallest whole number that brings it in, each side at
-// least 1 pixel.
-struct ShownSize {
-  uint64_t width = 0, height = 0;  // CSS pixels
-  unsigned zoom = 1;               // enlarged zoom:1
-  unsigned shrink = 1;             // scaled down 1:shrink
-};
-ShownSize ContactSheetShownSize(uint16_t xsize, uint16_t ysize);
 
 // The whole page, for the pictures of a checked table that hold `pixel_bytes`
 // bytes of pixel data in all.

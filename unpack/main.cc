@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "files/file_system.h"
-#include "files/interruption.h"
 #include "files/printable_name.h"
-#include "files/process_start.h"
+#include "program/interruption.h"
+#include "program/process_start.h"
 #include "unpack/unpack_run.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: rgb565unpack [--check] [DIR]\n"
-    "       rgb565unpack --help | --version\n"
+    "       rgb565unpack -h | --help | --version\n"
     "\n"
     "Checks that DIR/BMP_DATA/TABLE.BIN and BMPDATA.BIN, as rgb565pack writes them,\n"
     "agree, lists their pictures, and writes each one to DIR/BMP_PREVIEW/NNN.bmp as\n"
@@ -22,7 +22,7 @@ constexpr char kUsage[] =
     "browser. DIR is the working directory when left out.\n"
     "\n"
     "  --check    only check and list; write nothing\n"
-    "  --help     show this text\n"
+    "  -h, --help show this text\n"
     "  --version  show the version\n"
     "\n"
     "Exit status: 0 the files agree, 1 they do not (the first difference is named),\n"
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (!options_done && std::strcmp(argument, "--help") == 0) {
+    if (!options_done &&
+        (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
       return rgb565pack::PrintForOption("rgb565unpack", kUsage);
     } else if (!options_done && std::strcmp(argument, "--version") == 0) {
       return rgb565pack::PrintForOption("rgb565unpack", "rgb565unpack " RGB565PACK_VERSION "\n");

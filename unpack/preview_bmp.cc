@@ -5,7 +5,7 @@
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/rgb565.h"
 #include "files/printable_name.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 namespace rgb565pack {
 
@@ -37,8 +37,7 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
   for (size_t bottom = entry.ysize; bottom > 0 && written.ok();) {
     if (interrupt != nullptr && interrupt->raised()) {
       bmp_file_.Abandon();
-      return Status::Interrupted("interrupted by " +
-                                 std::string(InterruptName(interrupt->signal())));
+      return InterruptedBy(interrupt->signal());
     }
     const size_t top = bottom > rows_per_block ? bottom - rows_per_block : 0;
     const size_t bytes = (bottom - top) * packed_row_bytes;

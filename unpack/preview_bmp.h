@@ -22,9 +22,9 @@
 
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
-#include "files/interruption.h"
 #include "files/output_file.h"
 #include "files/status.h"
+#include "program/interruption.h"
 
 namespace rgb565pack {
 

@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/table_entry.h"
+#include "testing/bmp_file_writer.h"
+#include "testing/corrupt_pairs.h"
 #include "testing/program_run.h"
 #include "testing/test_files.h"
 
@@ -186,74 +187,34 @@ TEST(Rgb565UnpackTest, CheckOnlyWritesNothing) {
 }
 
 // Each inconsistency is named precisely, with exit status 1, and nothing is
-// written.
+// written. The table of pairs is the one that the display reader's check is
+// run against too.
 TEST(Rgb565UnpackTest, NamesTheFirstInconsistency) {
-  const auto patch = [](const fs::path& file, size_t at, const std::string& bytes) {
-    std::string content = ReadBytes(file);
-    content.replace(at, bytes.size(), bytes);
-    WriteBytes(file, content);
-  };
-  const struct {
-    const char* what;
-    std::function<void(const PackedDirectory&)> corrupt;
-    std::string message;
-  } cases[] = {
-      {"a cut table",
-       [](const PackedDirectory& d) { WriteBytes(d.Table(), ReadBytes(d.Table()).substr(0, 35)); },
-       "TABLE.BIN is 35 bytes long, not a multiple of 16: 3 bytes after the last whole entry"},
-      {"a wrong number",
-       [&](const PackedDirectory& d) { patch(d.Table(), 16, std::string("\x05\x00", 2)); },
-       "TABLE.BIN entry 1 (bytes 16-31): number is 5, expected 1"},
-      {"a wrong offset",
-       [&](const PackedDirectory& d) { patch(d.Table(), 32 + 6, std::string("\x58\x02", 2)); },
-       "TABLE.BIN entry 2 (bytes 32-47): offset is 600, expected 572 (the sum of 2 x xsize x "
-       "ysize over the pictures before it)"},
-      {"a reserved byte", [&](const PackedDirectory& d) { patch(d.Table(), 16 + 12, "\x07"); },
-       "TABLE.BIN entry 1 (bytes 16-31): reserved byte 3 of 6 is 0x07, expected 0x00"},
-      {"short pixel data",
-       [](const PackedDirectory& d) {
-         WriteBytes(d.PixelData(), ReadBytes(d.PixelData()).substr(0, 590));
-       },
-       "BMPDATA.BIN is 590 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
-       "table's 3 pictures)"},
-      // What a run killed midway can leave: stale bytes of an earlier, longer run
-      // past the new data.
-      {"stale pixel data past the end",
-       [](const PackedDirectory& d) {
-         WriteBytes(d.PixelData(), ReadBytes(d.PixelData()) + std::string(1000, '\x42'));
-       },
-       "BMPDATA.BIN is 1592 bytes long, expected 592 (the sum of 2 x xsize x ysize over the "
-       "table's 3 pictures)"},
-      // Each entry right, but more of them than rgb565pack ever writes.
-      {"1001 entries",
-       [](const PackedDirectory& d) {
-         std::string table;
-         for (unsigned n = 0; n < 1001; ++n) {
-           const auto entry = EncodeTableEntry({static_cast<uint16_t>(n), 0, 0, 0});
-           table.append(entry.begin(), entry.end());
-         }
-         WriteBytes(d.Table(), table);
-         WriteBytes(d.PixelData(), "");
-       },
-       "TABLE.BIN has 1001 entries, more than the 1000 that rgb565pack writes"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  const PackedDirectory good;
+  const std::string table = ReadBytes(good.Table()), data = ReadBytes(good.PixelData());
+  const auto pairs = testing::CorruptPairs(std::vector<uint8_t>(table.begin(), table.end()),
+                                           std::vector<uint8_t>(data.begin(), data.end()));
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.what);
     PackedDirectory dir;
-    c.corrupt(dir);
+    WriteBytes(dir.Table(), std::string(pair.table.begin(), pair.table.end()));
+    WriteBytes(dir.PixelData(), std::string(pair.data.begin(), pair.data.end()));
     const RunResult run = dir.Unpack();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, Lines("rgb565unpack: " + c.message + "\n"));
+    EXPECT_EQ(run.err, Lines("rgb565unpack: " + pair.message + "\n"));
     EXPECT_FALSE(fs::exists(dir.Previews()));
   }
 }
 
 TEST(Rgb565UnpackTest, FollowsCommandLineConventions) {
   PackedDirectory dir;
-  const RunResult help = dir.Unpack("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.substr(0, 34), "usage: rgb565unpack [--check] [DIR");
-  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const RunResult help = dir.Unpack(option);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 34), "usage: rgb565unpack [--check] [DIR");
+    EXPECT_EQ(help.err, "");
+  }
   const RunResult version = dir.Unpack("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, Lines("rgb565unpack " RGB565PACK_VERSION "\n"));

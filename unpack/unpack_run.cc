@@ -13,14 +13,14 @@
 #include "files/output_file.h"
 #include "files/printable_name.h"
 #include "files/status.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 #include "unpack/contact_sheet.h"
 #include "unpack/preview_bmp.h"
 
 namespace rgb565pack {
 namespace {
 
-constexpr uint64_t kMostEntries = kLastPictureNumber + 1;
+constexpr uint64_t kMostEntries = kMostPictures;
 
 Status Inconsistent(const std::string& message) { return Status::Inconsistent(message); }
 
@@ -162,7 +162,7 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   for (const std::string& name : names) {
     unsigned number = 0;
     if (!IsPreviewName(name, &number) || number < count) continue;
-    if (Status removed = files.Remove(preview_folder + kPathSeparator + name); !removed.ok()) {
+    if (Status removed = files.Remove(JoinPath(preview_folder, name)); !removed.ok()) {
       return removed;
     }
   }
@@ -268,8 +268,7 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
 }
 
 Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
-              const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
-              const std::function<void()>& after_check) {
+              const InterruptFlag* interrupt, std::FILE* out, std::FILE* err) {
   DataFile table(files), pixel_data(files);
   if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
   if (Status opened = pixel_data.Open(PixelDataPath(dir)); !opened.ok()) return opened;
@@ -283,17 +282,14 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
                std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
   for (const TableEntry& entry : entries) {
     if (entry.offset + PixelDataBytes(entry) > kMost32BitBytes) {
-      std::fprintf(err,
-                   "rgb565unpack: warning: BMPDATA.BIN ends past byte %s (4 GiB - 1) from "
-                   "picture %03u on: 32-bit readers, rgb565pack_reader among them, cannot read "
-                   "this pair\n",
-                   std::to_string(kMost32BitBytes).c_str(), unsigned{entry.number});
+      char picture[16];
+      std::snprintf(picture, sizeof picture, "picture %03u", unsigned{entry.number});
+      std::fprintf(err, "rgb565unpack: %s\n", PastFourGibibytesWarning(picture).c_str());
       break;
     }
   }
   if (check_only) return Status::Ok();
 
-  if (after_check) after_check();
   std::vector<ContactSheetCard> cards;
   const Status written =
       WritePreviews(files, pixel_data, entries, dir, interrupt, out, err, &cards);
@@ -309,11 +305,10 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
 }  // namespace
 
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
-              FileSystem& files, const InterruptFlag* interrupt,
-              const std::function<void()>& after_check) {
+              FileSystem& files, const InterruptFlag* interrupt) {
   Status status;
   try {
-    status = Unpack(files, dir, check_only, interrupt, out, err, after_check);
+    status = Unpack(files, dir, check_only, interrupt, out, err);
   } catch (const std::bad_alloc&) {
     status = Status::IoError("out of memory");
   }

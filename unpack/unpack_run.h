@@ -29,11 +29,10 @@
 #define RGB565PACK_UNPACK_UNPACK_RUN_H_
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "files/file_system.h"
-#include "files/interruption.h"
+#include "program/interruption.h"
 
 namespace rgb565pack {
 
@@ -42,11 +41,9 @@ constexpr int kUnpackInconsistent = 1;
 constexpr int kUnpackFailed = 2;
 
 // `files` is the file system, which tests replace; `interrupt`, when given, is
-// looked at between rows. `after_check`, when given, runs between the check
-// and the previews; tests change the files there.
+// looked at between rows.
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
-              FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr,
-              const std::function<void()>& after_check = nullptr);
+              FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
 
 }  // namespace rgb565pack
 

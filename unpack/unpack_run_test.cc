@@ -1,5 +1,6 @@
 // rgb565unpack's run in process, for what needs a hand inside it: rgb565pack
-// running between the check and the previews. The end-to-end tests of the
+// running between the check and the previews, which come after BMP_PREVIEW
+// is made. The end-to-end tests of the
 // built program are in rgb565unpack_test.cc.
 #include "unpack/unpack_run.h"
 
@@ -8,9 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "testing/bmp_file_writer.h"
 #include "conversion_run/conversion_run.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/bmp_file_writer.h"
+#include "testing/faulty_file_system.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
@@ -42,10 +44,14 @@ TEST(UnpackRunTest, FilesThatChangeAfterTheCheckFailTheRun) {
   Pack(folder);
   std::FILE* out = std::fopen((dir / "out").c_str(), "w+");
   std::FILE* err = std::fopen((dir / "err").c_str(), "w+");
-  const int status = RunUnpack(folder, false, out, err, RealFileSystem(), nullptr, [&] {
-    fs::remove(PicturePath(folder, 2));  // the next run packs two pictures
-    Pack(folder);
-  });
+  testing::FaultyFileSystem files;
+  files.Add({.call = testing::FaultyFileSystem::Call::kMakeFolder,
+             .path_part = kPreviewFolder,
+             .before = [&] {
+               fs::remove(PicturePath(folder, 2));  // the next run packs two pictures
+               Pack(folder);
+             }});
+  const int status = RunUnpack(folder, false, out, err, files);
   std::fclose(out);
   std::fclose(err);
   EXPECT_EQ(status, kUnpackInconsistent);

@@ -1,7 +1,7 @@
 # The page, rgb565pack.html: the packing C++ compiled to WebAssembly with
 # emscripten, and web/page.html.in around it, as one file that works from disk.
 # Included by the top CMakeLists.txt in an emscripten build (the "page" preset).
-add_executable(page_module web/page_exports.cc unpack/contact_sheet.cc)
+add_executable(page_module web/page_exports.cc)
 target_link_libraries(page_module PRIVATE page_core)
 set(page_exports _page_create _page_alloc _page_free _page_begin _page_fits _page_add _page_finish
     _page_abandon _page_message _page_pixel_bytes _page_names_text _page_pictures_header

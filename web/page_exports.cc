@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "unpack/contact_sheet.h"
+#include "display_data/shown_size.h"
 #include "web/colour_note.h"
 #include "web/page_session.h"
 #include "web/picture_names.h"
@@ -95,8 +95,8 @@ EMSCRIPTEN_KEEPALIVE const char* page_colour_note(PageModule* page, const uint8_
 // The size a picture is shown at, as on rgb565unpack's contact sheet: width
 // in the low 16 bits, height in the high 16 (each at most 320).
 EMSCRIPTEN_KEEPALIVE uint32_t page_shown_size(uint32_t width, uint32_t height) {
-  const auto shown = rgb565pack::ContactSheetShownSize(static_cast<uint16_t>(width),
-                                                       static_cast<uint16_t>(height));
+  const auto shown =
+      rgb565pack::ShownSizeOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   return static_cast<uint32_t>(shown.width) | static_cast<uint32_t>(shown.height) << 16;
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "display_data/rgb565.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 #include "rgb565pack_reader.h"
 
 namespace rgb565pack {
@@ -45,10 +45,8 @@ int Sink(void* context, const rgb565pack_area* area, const uint8_t* pixels) {
 PageSession::PageSession(FileSystem& files, std::string folder)
     : files_(files), folder_(std::move(folder)), writer_(files) {}
 
-std::string PageSession::table_path() const { return folder_ + kPathSeparator + kTableName; }
-std::string PageSession::pixel_data_path() const {
-  return folder_ + kPathSeparator + kPixelDataName;
-}
+std::string PageSession::table_path() const { return JoinPath(folder_, kTableName); }
+std::string PageSession::pixel_data_path() const { return JoinPath(folder_, kPixelDataName); }
 
 Status PageSession::Begin(Rgb background, Dither dither) {
   Abandon();

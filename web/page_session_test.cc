@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/bmp_file_writer.h"
 #include "bitmap_input/bmp_pixel_reader.h"
-#include "conversion_run/conversion_run.h"
-#include "files/working_folder.h"
+#include "program/working_folder.h"
+#include "testing/bmp_file_writer.h"
+#include "testing/program_run.h"
 #include "testing/test_files.h"
-#include "unpack/unpack_run.h"
-#include "web/colour_note.h"
 
 namespace rgb565pack {
 namespace {
@@ -55,10 +53,9 @@ TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
                              }));
   }
   ASSERT_TRUE(session.Finish().ok());
-  std::FILE* sink = std::fopen((dir / "report").c_str(), "w+b");
-  ASSERT_EQ(RunConversion(dir.path().string(), sink, sink), kExitFinished);
-  ASSERT_EQ(RunUnpack(dir.path().string(), false, sink, sink), kUnpackConsistent);
-  std::fclose(sink);
+  const TempDir scratch;
+  ASSERT_EQ(testing::RunProgram("rgb565pack", dir.path(), "", scratch.path()).status, 1);
+  ASSERT_EQ(testing::RunProgram("rgb565unpack", dir.path(), "", scratch.path()).status, 0);
   EXPECT_EQ(ReadBytes(dir / "page/TABLE.BIN"), ReadBytes(TablePath(dir.path().string())));
   EXPECT_EQ(ReadBytes(dir / "page/BMPDATA.BIN"), ReadBytes(PixelDataPath(dir.path().string())));
 
@@ -93,29 +90,6 @@ TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
   EXPECT_TRUE(session.AddPicture("huge.png", 65535, 8193, pixel).IsTooLarge());
   session.Abandon();
   EXPECT_TRUE(fs::is_empty(dir.path()));
-}
-
-TEST(ColourNoteTest, NamesProfilesAndGammas) {
-  const auto png = [](const std::string& chunk) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
-           std::string(13 + 4, '\0') + chunk + std::string("\0\0\0\0IDAT", 8);
-  };
-  const struct {
-    std::string bytes, note;
-  } cases[] = {
-      {png(""), ""},
-      {png(std::string("\0\0\0\x04gAMA\0\0\xb1\x8f", 12) + std::string(4, '\0')), ""},
-      {png(std::string("\0\0\0\x04gAMA\0\x01\x86\xa0", 12) + std::string(4, '\0')),
-       "a gamma of 1.00000, not sRGB's"},
-      {png(std::string("\0\0\0\x02iCCP", 8) + "ab" + std::string(4, '\0')),
-       "an ICC colour profile"},
-      {std::string("\xff\xd8\xff\xe2\0\x10ICC_PROFILE\0", 18), "an ICC colour profile"},
-      {std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), ""},
-      {"not a picture", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ColourNote(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.note);
-  }
 }
 
 }  // namespace

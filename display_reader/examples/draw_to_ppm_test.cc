@@ -94,7 +94,8 @@ TEST(DrawToPpmTest, DrawsWhatThePreviewShows) {
 }
 
 TEST(DrawToPpmTest, TheReadmeSnippetIsAnExcerptOfTheExample) {
-  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
+  const std::string readme =
+      ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "display_reader/README.md");
   const std::string source =
       ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "display_reader/examples/draw_to_ppm.c");
   const auto snippets = Snippets(source);

@@ -1,8 +1,9 @@
-#include "files/interruption.h"
+#include "program/interruption.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -61,6 +62,10 @@ const char* InterruptName(int signal) {
 #else
   return signal == SIGTERM ? "SIGTERM" : "SIGINT";
 #endif
+}
+
+Status InterruptedBy(int signal) {
+  return Status::Interrupted(std::string("interrupted by ") + InterruptName(signal));
 }
 
 void EndAsInterrupted(int signal) {

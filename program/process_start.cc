@@ -1,4 +1,4 @@
-#include "files/process_start.h"
+#include "program/process_start.h"
 
 #include <cstdio>
 

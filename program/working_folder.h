@@ -1,24 +1,18 @@
 // The working folder's layout, which both programs share: pictures in
 // BMP_FILE/000.bmp to 999.bmp, the display data in BMP_DATA/TABLE.BIN and
 // BMP_DATA/BMPDATA.BIN, and rgb565unpack's previews in BMP_PREVIEW. Names are
-// matched letter for letter. Windows spells paths with backslashes, every other
-// host with slashes; this is the only place where that is decided.
-#ifndef RGB565PACK_FILES_WORKING_FOLDER_H_
-#define RGB565PACK_FILES_WORKING_FOLDER_H_
+// matched letter for letter; files/path.h says how the host spells paths.
+#ifndef RGB565PACK_PROGRAM_WORKING_FOLDER_H_
+#define RGB565PACK_PROGRAM_WORKING_FOLDER_H_
 
 #include <string>
 
+#include "display_data/table_entry.h"
+#include "files/path.h"
+
 namespace rgb565pack {
 
-#if defined(_WIN32)
-constexpr char kPathSeparator[] = "\\";
-constexpr bool kNamesMatchCase = false;  // Windows finds 000.BMP as 000.bmp
-#else
-constexpr char kPathSeparator[] = "/";
-constexpr bool kNamesMatchCase = true;
-#endif
-
-constexpr unsigned kLastPictureNumber = 999;
+constexpr unsigned kLastPictureNumber = kMostPictures - 1;
 
 constexpr char kPictureFolder[] = "BMP_FILE";
 constexpr char kDataFolder[] = "BMP_DATA";
@@ -45,4 +39,4 @@ inline std::string PixelDataPath(const std::string& folder) {
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_FILES_WORKING_FOLDER_H_
+#endif  // RGB565PACK_PROGRAM_WORKING_FOLDER_H_

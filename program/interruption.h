@@ -8,10 +8,12 @@
 // EndAsInterrupted then ends the process as the signal would have, so that a
 // shell sees it (POSIX: the default action, raised again; Windows: status
 // STATUS_CONTROL_C_EXIT).
-#ifndef RGB565PACK_FILES_INTERRUPTION_H_
-#define RGB565PACK_FILES_INTERRUPTION_H_
+#ifndef RGB565PACK_PROGRAM_INTERRUPTION_H_
+#define RGB565PACK_PROGRAM_INTERRUPTION_H_
 
 #include <atomic>
+
+#include "files/status.h"
 
 namespace rgb565pack {
 
@@ -36,9 +38,11 @@ class CatchInterrupts {
 
 // The signal's name for messages: "SIGINT", "SIGTERM", or "Ctrl-C".
 const char* InterruptName(int signal);
+// What a run that stopped for `signal` returns: "interrupted by SIGINT".
+Status InterruptedBy(int signal);
 
 [[noreturn]] void EndAsInterrupted(int signal);
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_FILES_INTERRUPTION_H_
+#endif  // RGB565PACK_PROGRAM_INTERRUPTION_H_

@@ -1,4 +1,4 @@
-#include "files/working_folder.h"
+#include "program/working_folder.h"
 
 #include <cstdio>
 
@@ -11,11 +11,11 @@ std::string PictureName(unsigned number) {
 }
 
 std::string InFolder(const std::string& folder, const char* subfolder) {
-  return folder + kPathSeparator + subfolder;
+  return JoinPath(folder, subfolder);
 }
 
 std::string InFolder(const std::string& folder, const char* subfolder, const std::string& name) {
-  return InFolder(folder, subfolder) + kPathSeparator + name;
+  return JoinPath(InFolder(folder, subfolder), name);
 }
 
 }  // namespace rgb565pack

@@ -11,8 +11,8 @@
 // - SIGXFSZ is ignored: a write past the file-size limit (`ulimit -f`) fails
 //   with EFBIG, which the program reports, and removes its new files.
 // (Windows needs none of these: see process_start.cc.)
-#ifndef RGB565PACK_FILES_PROCESS_START_H_
-#define RGB565PACK_FILES_PROCESS_START_H_
+#ifndef RGB565PACK_PROGRAM_PROCESS_START_H_
+#define RGB565PACK_PROGRAM_PROCESS_START_H_
 
 namespace rgb565pack {
 
@@ -25,4 +25,4 @@ int PrintForOption(const char* program, const char* text);
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_FILES_PROCESS_START_H_
+#endif  // RGB565PACK_PROGRAM_PROCESS_START_H_

@@ -1,0 +1,235 @@
+// The machine's file system on Windows: the C runtime's descriptors (_open,
+// _read, _write) and, where it has no call of its own, the Win32 API. Windows
+// has no FIFOs or symbolic-link reading here, gives times in seconds, and
+// refuses to remove a file that a program has open, which is what InUse asks.
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "files/file_system.h"
+#include "files/printable_name.h"
+
+namespace rgb565pack {
+namespace {
+
+using StatBuffer = struct _stat64;
+
+FileFacts FactsFrom(const StatBuffer& s) {
+  FileFacts facts;
+  facts.length = static_cast<uint64_t>(s.st_size);
+  const auto type = s.st_mode & _S_IFMT;
+  facts.kind = type == _S_IFREG   ? FileFacts::Kind::kRegular
+               : type == _S_IFDIR ? FileFacts::Kind::kFolder
+                                  : FileFacts::Kind::kOther;
+  facts.kind_name = type == _S_IFREG   ? "a regular file"
+                    : type == _S_IFDIR ? "a folder"
+                                       : "a device";
+  facts.changed = s.st_mtime;
+  return facts;
+}
+
+// A Windows error code in words, as the system gives it.
+std::string WindowsReason(DWORD error) {
+  char text[256] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == '.' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "Windows error " + std::to_string(error) : reason;
+}
+
+class Windows final : public FileSystem {
+ public:
+  Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
+    *facts = FileFacts();
+    // Windows has no FIFOs in its file system; a folder does not open as a file.
+    StatBuffer status;
+    if (_stat64(path.c_str(), &status) == 0 &&
+        FactsFrom(status).kind != FileFacts::Kind::kRegular) {
+      return NotRegularFileAt(path, FactsFrom(status));
+    }
+    errno = 0;
+    const int descriptor = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0) return OpenFailure("open", path, errno);
+    File opened(descriptor, path);
+    if (Status looked = FactsOf(opened, facts); !looked.ok()) return looked;
+    if (facts->kind != FileFacts::Kind::kRegular) return NotRegularFileAt(path, *facts);
+    *file = std::move(opened);
+    return Status::Ok();
+  }
+
+  Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                size_t* got) override {
+    *got = 0;
+    if (_lseeki64(file.descriptor(), static_cast<__int64>(position), SEEK_SET) < 0) {
+      return IoFailure("seek in", file.path(), errno);
+    }
+    while (*got < count) {
+      const size_t asked = std::min<size_t>(count - *got, INT_MAX);
+      const int done = _read(file.descriptor(), bytes + *got, static_cast<unsigned>(asked));
+      if (done < 0) return IoFailure("read", file.path(), errno);
+      if (done == 0) break;  // the end of the file
+      *got += static_cast<size_t>(done);
+    }
+    return Status::Ok();
+  }
+
+  Status FactsOf(const File& file, FileFacts* facts) override {
+    StatBuffer status;
+    if (_fstat64(file.descriptor(), &status) != 0) return IoFailure("read", file.path(), errno);
+    *facts = FactsFrom(status);
+    return Status::Ok();
+  }
+
+  Status CreateNew(const std::string& path, File* file) override {
+    // _O_EXCL is CREATE_NEW: it fails on anything already there. While open,
+    // the file cannot be removed, which is what InUse asks.
+    const int descriptor =
+        _open(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
+              _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return OpenFailure("create", path, errno);
+    *file = File(descriptor, path);
+    return Status::Ok();
+  }
+
+  Status OpenToWriteOver(const std::string& path, File* file) override {
+    const int descriptor =
+        _open(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return OpenFailure("open", path, errno);
+    *file = File(descriptor, path);
+    return Status::Ok();
+  }
+
+  Status Write(const File& file, const uint8_t* bytes, size_t count) override {
+    while (count > 0) {
+      const size_t asked = std::min<size_t>(count, INT_MAX);
+      const int done = _write(file.descriptor(), bytes, static_cast<unsigned>(asked));
+      if (done <= 0) return IoFailure("write", file.path(), done < 0 ? errno : ENOSPC);
+      bytes += done;
+      count -= static_cast<size_t>(done);
+    }
+    return Status::Ok();
+  }
+
+  Status CutTo(const File& file, uint64_t length) override {
+    const int error = _chsize_s(file.descriptor(), static_cast<__int64>(length));
+    return error == 0 ? Status::Ok() : IoFailure("write", file.path(), error);
+  }
+
+  // Windows keeps no POSIX permission bits: a replaced file's read-only flag
+  // is the only one, and a new file is writable.
+  Status SetPermissions(const File&, unsigned) override { return Status::Ok(); }
+
+  Status Sync(const File& file) override {
+    if (_commit(file.descriptor()) == 0) return Status::Ok();
+    return IoFailure("write", file.path(), errno);
+  }
+
+  Status Close(File* file) override {
+    if (!file->is_open()) return Status::Ok();
+    const std::string path = file->path();
+    if (_close(file->Release()) == 0) return Status::Ok();
+    return IoFailure("write", path, errno);
+  }
+
+  Status Look(const std::string& path, FileFacts* facts) override {
+    StatBuffer status;
+    *facts = FileFacts();
+    if (_stat64(path.c_str(), &status) == 0) {
+      *facts = FactsFrom(status);
+      return Status::Ok();
+    }
+    if (errno == ENOENT) return Status::Ok();
+    return OpenFailure("open", path, errno);
+  }
+
+  Status ReadLink(const std::string& path, std::string*) override {
+    return Status::NotFound(PrintableName(path) + " is not a symbolic link");
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return Status::Ok();
+    return IoFailureSaying("replace", to, WindowsReason(GetLastError()));
+  }
+
+  Status Remove(const std::string& path) override {
+    if (_unlink(path.c_str()) == 0 || errno == ENOENT) return Status::Ok();
+    return IoFailure("remove", path, errno);
+  }
+
+  Status InUse(const std::string& path, bool* in_use) override {
+    // Opened for reading with no sharing at all: refused while any program
+    // has the file open.
+    *in_use = false;
+    int descriptor = -1;
+    const errno_t error = _sopen_s(&descriptor, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
+                                   _SH_DENYRW, _S_IREAD);
+    if (error == 0) {
+      _close(descriptor);
+      return Status::Ok();
+    }
+    if (error == ENOENT) return Status::Ok();
+    if (error == EACCES) {
+      // A sharing violation, or a file we may not read: either way not ours to touch.
+      *in_use = true;
+      return Status::Ok();
+    }
+    return OpenFailure("open", path, error);
+  }
+
+  Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    names->clear();
+    errno = 0;
+    struct _finddata64i32_t entry;
+    const intptr_t search = _findfirst64i32((path + "\\*").c_str(), &entry);
+    if (search == -1) return OpenFailure("list", path, errno);
+    do {
+      const std::string name = entry.name;
+      if (name != "." && name != "..") names->push_back(name);
+    } while (_findnext64i32(search, &entry) == 0);
+    _findclose(search);
+    return Status::Ok();
+  }
+
+  Status MakeFolder(const std::string& path) override {
+    if (_mkdir(path.c_str()) == 0) return Status::Ok();
+    const int error = errno;
+    StatBuffer status;
+    if (error == EEXIST && _stat64(path.c_str(), &status) == 0) {
+      if (FactsFrom(status).kind == FileFacts::Kind::kFolder) return Status::Ok();
+      return Status::NotRegularFile("cannot create " + PrintableName(path) +
+                                    ": it exists and is not a folder");
+    }
+    return IoFailure("create", path, error);
+  }
+
+  int64_t Now() override { return _time64(nullptr); }
+};
+
+}  // namespace
+
+File::~File() {
+  if (descriptor_ >= 0) _close(descriptor_);
+}
+
+FileSystem& RealFileSystem() {
+  static Windows real;  // holds no state: one is as good as another
+  return real;
+}
+
+}  // namespace rgb565pack

@@ -1,0 +1,30 @@
+// Paths as the host spells them. Windows separates folders with a backslash
+// (and takes a slash too) and finds names in any case; every other host
+// separates with a slash and matches names letter for letter. This is the only
+// place where that is decided.
+#ifndef RGB565PACK_FILES_PATH_H_
+#define RGB565PACK_FILES_PATH_H_
+
+#include <string>
+
+namespace rgb565pack {
+
+#if defined(_WIN32)
+constexpr char kPathSeparator[] = "\\";
+constexpr bool kNamesMatchCase = false;  // Windows finds 000.BMP as 000.bmp
+#else
+constexpr char kPathSeparator[] = "/";
+constexpr bool kNamesMatchCase = true;
+#endif
+
+// `folder` and `name` joined by the separator.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// Whether `path` starts at a root (on Windows, also at a drive: "C:").
+bool IsAbsolutePath(const std::string& path);
+// The folder part of a path ("." for a bare name; "/" for "/name") and its name part.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_FILES_PATH_H_
