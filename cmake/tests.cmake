@@ -13,18 +13,19 @@ add_executable(unit_tests
   conversion_run/conversion_run_test.cc
   conversion_run/series_notes_test.cc
   display_data/display_data_writer_test.cc
+  display_data/picture_names_test.cc
   display_data/rgb565_test.cc
   display_data/shown_size_test.cc
   files/output_file_test.cc
   files/path_test.cc
   files/printable_name_test.cc
+  picture_input/colour_note_test.cc
+  picture_input/natural_order_test.cc
+  picture_input/picture_prep_test.cc
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
   unpack/unpack_run_test.cc
-  web/colour_note_test.cc
-  web/page_session_test.cc
-  web/picture_names_test.cc
-  web/picture_prep_test.cc)
+  web/page_session_test.cc)
 # The end-to-end tests run the built programs in temporary working
 # directories; in each leg (below), a cross-built copy of them as well.
 add_library(program_run STATIC testing/program_run.cc)

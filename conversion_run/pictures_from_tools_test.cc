@@ -19,7 +19,7 @@
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
-#include "web/picture_names.h"
+#include "display_data/picture_names.h"
 
 namespace rgb565pack {
 namespace {

@@ -15,9 +15,10 @@ allowed() {
     files) echo "" ;;
     program) echo "files display_data" ;;
     bitmap_input | display_data) echo "files" ;;
-    conversion_run) echo "files program bitmap_input display_data" ;;
+    picture_input) echo "files bitmap_input display_data" ;;
+    conversion_run) echo "files program bitmap_input display_data picture_input" ;;
     unpack) echo "files program bitmap_input display_data" ;;
-    web) echo "files program bitmap_input display_data" ;;
+    web) echo "files program bitmap_input display_data picture_input" ;;
     *) echo "-" ;;  # not a room of the tool: not checked
   esac
 }
@@ -47,7 +48,7 @@ while IFS= read -r file; do
       failed=1
     fi
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
-done < <(find files program bitmap_input display_data conversion_run unpack web \
+done < <(find files program bitmap_input display_data picture_input conversion_run unpack web \
   \( -name '*.cc' -o -name '*.h' \) | sort)
 [ "$failed" = 0 ] && echo "every room includes only from the rooms below it"
 exit "$failed"

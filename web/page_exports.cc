@@ -9,9 +9,10 @@
 #include <string>
 
 #include "display_data/shown_size.h"
-#include "web/colour_note.h"
+#include "picture_input/colour_note.h"
 #include "web/page_session.h"
-#include "web/picture_names.h"
+#include "display_data/picture_names.h"
+#include "picture_input/natural_order.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "display_data/display_data_writer.h"
 #include "files/file_system.h"
 #include "files/status.h"
-#include "web/picture_prep.h"
+#include "picture_input/picture_prep.h"
 
 namespace rgb565pack {
 

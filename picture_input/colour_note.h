@@ -3,8 +3,8 @@
 // a JPEG with an ICC profile (APP2 "ICC_PROFILE"), a WebP with one (ICCP).
 // The page uses the stored pixels as they are, as the command line does, and
 // says so beside such a picture. Only the file's first bytes are looked at.
-#ifndef RGB565PACK_WEB_COLOUR_NOTE_H_
-#define RGB565PACK_WEB_COLOUR_NOTE_H_
+#ifndef RGB565PACK_PICTURE_INPUT_COLOUR_NOTE_H_
+#define RGB565PACK_PICTURE_INPUT_COLOUR_NOTE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,4 +18,4 @@ std::string ColourNote(const uint8_t* bytes, size_t length);
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_WEB_COLOUR_NOTE_H_
+#endif  // RGB565PACK_PICTURE_INPUT_COLOUR_NOTE_H_

@@ -1,10 +1,6 @@
 // Names for a list of pictures: the order they are numbered in, and the two
 // files that tell firmware which number is which picture.
 //
-// Order: the natural order of the file names, case-insensitive, with runs of
-// digits compared as numbers ("icon2.png" before "icon10.png"), ties broken by
-// the exact names' bytes.
-//
 // names.txt: one line per picture, "NNN name" ("000 splash.png").
 //
 // pictures.h: a C header with one constant per picture, PICTURE_ and the name
@@ -12,15 +8,13 @@
 // "_" ("splash screen.png" -> PICTURE_SPLASH_SCREEN). Names that give the same
 // constant ("a.png" beside "a.jpg") get _2, _3, ... in list order. The count is
 // RGB565PACK_PICTURE_COUNT, which no file name can give.
-#ifndef RGB565PACK_WEB_PICTURE_NAMES_H_
-#define RGB565PACK_WEB_PICTURE_NAMES_H_
+#ifndef RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
+#define RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 
 #include <string>
 #include <vector>
 
 namespace rgb565pack {
-
-bool NaturalLess(const std::string& left, const std::string& right);
 
 // The constants of pictures.h, one per name, in the names' order.
 std::vector<std::string> PictureConstants(const std::vector<std::string>& names);
@@ -30,4 +24,4 @@ std::string PicturesHeader(const std::vector<std::string>& names);
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_WEB_PICTURE_NAMES_H_
+#endif  // RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_

@@ -10,8 +10,8 @@
 //   ordered map, so that every component lands on a level that RGB565 keeps.
 // It is the page's code, compiled to WebAssembly, and is tested natively
 // against ImageMagick itself.
-#ifndef RGB565PACK_WEB_PICTURE_PREP_H_
-#define RGB565PACK_WEB_PICTURE_PREP_H_
+#ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PREP_H_
+#define RGB565PACK_PICTURE_INPUT_PICTURE_PREP_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -31,4 +31,4 @@ void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, Rgb background, D
 
 }  // namespace rgb565pack
 
-#endif  // RGB565PACK_WEB_PICTURE_PREP_H_
+#endif  // RGB565PACK_PICTURE_INPUT_PICTURE_PREP_H_

@@ -1,4 +1,4 @@
-#include "web/picture_names.h"
+#include "display_data/picture_names.h"
 
 #include <cstdio>
 #include <set>
@@ -7,36 +7,7 @@ namespace rgb565pack {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// <0, 0 or >0 as the natural order puts `left` before, with or after `right`.
-int NaturalCompare(const std::string& left, const std::string& right) {
-  size_t i = 0, j = 0;
-  while (i < left.size() && j < right.size()) {
-    if (IsDigit(left[i]) && IsDigit(right[j])) {
-      // Numbers: without leading zeros, the longer is larger; else digit by digit.
-      size_t a = i, b = j;
-      while (a < left.size() && left[a] == '0') ++a;
-      while (b < right.size() && right[b] == '0') ++b;
-      size_t a_end = a, b_end = b;
-      while (a_end < left.size() && IsDigit(left[a_end])) ++a_end;
-      while (b_end < right.size() && IsDigit(right[b_end])) ++b_end;
-      if (a_end - a != b_end - b) return a_end - a < b_end - b ? -1 : 1;
-      for (; a < a_end; ++a, ++b) {
-        if (left[a] != right[b]) return left[a] < right[b] ? -1 : 1;
-      }
-      i = a_end;
-      j = b_end;
-      continue;
-    }
-    const char a = Lower(left[i]), b = Lower(right[j]);
-    if (a != b) return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? -1 : 1;
-    ++i, ++j;
-  }
-  if (i < left.size() || j < right.size()) return i < left.size() ? 1 : -1;
-  return 0;
-}
 
 // A name on one line of a C comment: no "*/", no control character.
 std::string InComment(const std::string& name) {
@@ -55,11 +26,6 @@ std::string InComment(const std::string& name) {
 }
 
 }  // namespace
-
-bool NaturalLess(const std::string& left, const std::string& right) {
-  const int natural = NaturalCompare(left, right);
-  return natural != 0 ? natural < 0 : left < right;
-}
 
 std::vector<std::string> PictureConstants(const std::vector<std::string>& names) {
   std::vector<std::string> constants;

@@ -1,7 +1,7 @@
 // The page's compositing and dither against ImageMagick itself, running the
 // README's recipes on every 8-bit value and a range of alphas. Skipped where
 // ImageMagick's convert is missing.
-#include "web/picture_prep.h"
+#include "picture_input/picture_prep.h"
 
 #include <gtest/gtest.h>
 

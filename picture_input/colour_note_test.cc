@@ -1,4 +1,4 @@
-#include "web/colour_note.h"
+#include "picture_input/colour_note.h"
 
 #include <gtest/gtest.h>
 

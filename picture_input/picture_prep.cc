@@ -1,4 +1,4 @@
-#include "web/picture_prep.h"
+#include "picture_input/picture_prep.h"
 
 namespace rgb565pack {
 namespace {
