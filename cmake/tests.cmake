@@ -10,7 +10,10 @@ find_package(Python3 COMPONENTS Interpreter)
 add_executable(unit_tests
   bitmap_input/bmp_layout_test.cc
   bitmap_input/bmp_pixel_reader_test.cc
+  conversion_run/command_line_test.cc
   conversion_run/conversion_run_test.cc
+  conversion_run/decode_ahead_test.cc
+  conversion_run/picture_run_test.cc
   conversion_run/series_notes_test.cc
   display_data/display_data_writer_test.cc
   display_data/picture_names_test.cc

@@ -165,11 +165,8 @@ class ConversionRun {
       if (!status.IsNotFound()) messages_.Say(status.message());
       return false;
     }
-    if (offset_ > UINT32_MAX) {
-      messages_.Fault(Status::TooLarge(
-          "cannot place " + PrintableName(path) + ": its pixels would start at byte " +
-          std::to_string(offset_) +
-          " of BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold"));
+    if (offset_ > kMost32BitBytes) {
+      messages_.Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(path), offset_)));
       return false;
     }
     const uint16_t xsize = picture_.xsize();

@@ -15,10 +15,23 @@ constexpr size_t kPixelDataBufferBytes = 256 * 1024;
 // power cut can leave either way.
 constexpr bool kSyncBeforeReplacing = false;
 
+// Whether the regular file at `path` holds exactly `text`.
+bool Holds(FileSystem& files, const std::string& path, const std::string& text) {
+  File file;
+  FileFacts facts;
+  if (!files.OpenForReading(path, &file, &facts).ok() || facts.length != text.size()) return false;
+  std::string bytes(text.size(), '\0');
+  size_t got = 0;
+  return files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), &got).ok() &&
+         got == bytes.size() && bytes == text;
+}
+
 }  // namespace
 
 DisplayDataWriter::DisplayDataWriter(FileSystem& files)
-    : table_file_(kTableBufferBytes, files), pixel_data_file_(kPixelDataBufferBytes, files) {}
+    : files_(files),
+      table_file_(kTableBufferBytes, files),
+      pixel_data_file_(kPixelDataBufferBytes, files) {}
 
 Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
                                int64_t stale_before) {
@@ -42,6 +55,17 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
     return Status::CannotOpen(PrintableName(table_path) + " and " + PrintableName(pixel_data_path) +
                               " are the same file: each must be a file of its own");
   }
+  return Status::Ok();
+}
+
+Status DisplayDataWriter::AddTextFile(const std::string& path, const std::string& text,
+                                      int64_t stale_before) {
+  if (Holds(files_, path, text)) return Status::Ok();
+  auto file = std::make_unique<OutputFile>(text.size() + 1, files_);
+  Status opened = file->Open(path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
+  if (opened.ok()) opened = file->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (!opened.ok()) return opened;
+  text_files_.push_back(std::move(file));
   return Status::Ok();
 }
 
@@ -69,8 +93,14 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
 Status DisplayDataWriter::Commit() {
   Status status = table_file_.Finish(kSyncBeforeReplacing);
   if (status.ok()) status = pixel_data_file_.Finish(kSyncBeforeReplacing);
+  for (auto& text_file : text_files_) {
+    if (status.ok()) status = text_file->Finish(kSyncBeforeReplacing);
+  }
   // The table last: it is what says which pictures the data holds.
   if (status.ok()) status = pixel_data_file_.Publish();
+  for (auto& text_file : text_files_) {
+    if (status.ok()) status = text_file->Publish();
+  }
   if (status.ok()) status = table_file_.Publish();
   Abandon();
   return status;
@@ -79,6 +109,7 @@ Status DisplayDataWriter::Commit() {
 void DisplayDataWriter::Abandon() {
   table_file_.Abandon();
   pixel_data_file_.Abandon();
+  text_files_.clear();  // each removes its new file
 }
 
 }  // namespace rgb565pack

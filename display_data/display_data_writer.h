@@ -19,6 +19,12 @@
 // BMPDATA.BIN's length no longer matches the table's sum wherever the sizes
 // allow it, which rgb565unpack --check and the display reader refuse.
 //
+// Text files that go with the pair (names.txt and pictures.h, which say which
+// picture is which) can join it: they are written and replaced in the same
+// commit, before TABLE.BIN. One whose bytes are already at its path is left
+// as it stands, date and all, so that a build that depends on it does not
+// rebuild for nothing.
+//
 // Each file remembers its first failure (see output_file.h), and every later
 // call on that file returns it again; the writer itself never prints.
 #ifndef RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
@@ -26,7 +32,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
@@ -45,18 +53,23 @@ class DisplayDataWriter {
   // paths that lead to the same file.
   Status Open(const std::string& table_path, const std::string& pixel_data_path,
               int64_t stale_before);
+  // Adds a text file to the pair opened, unless `path` holds `text` already.
+  Status AddTextFile(const std::string& path, const std::string& text, int64_t stale_before);
   // Each gives the failure of the file it writes, once that file has failed.
   Status AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
   Status AppendPixels(const uint8_t* bgr, size_t pixel_count);
-  // Finishes both files and renames them into place; gives the first failure.
+  // Finishes every file and renames them into place, TABLE.BIN last; gives
+  // the first failure.
   Status Commit();
-  // Removes both new files: the old pair stays as it was.
+  // Removes every new file: the old ones stay as they were.
   void Abandon();
 
  private:
+  FileSystem& files_;
   OutputFile table_file_;
   OutputFile pixel_data_file_;
+  std::vector<std::unique_ptr<OutputFile>> text_files_;
 };
 
 }  // namespace rgb565pack

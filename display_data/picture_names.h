@@ -1,26 +1,52 @@
-// Names for a list of pictures: the order they are numbered in, and the two
-// files that tell firmware which number is which picture.
+// The two files that tell firmware which number is which picture, from the
+// pictures' file names in the order they were numbered.
 //
-// names.txt: one line per picture, "NNN name" ("000 splash.png").
+// names.txt: one line per picture, "NNN name" ("000 splash.png"). In a name,
+// a backslash is written "\\", a newline "\n", a carriage return "\r", a tab
+// "\t", and any other control character, or a byte that is not UTF-8, "\xHH",
+// so that every picture takes exactly one line.
 //
-// pictures.h: a C header with one constant per picture, PICTURE_ and the name
-// without its extension, upper-cased, every character but A-Z and 0-9 made
-// "_" ("splash screen.png" -> PICTURE_SPLASH_SCREEN). Names that give the same
-// constant ("a.png" beside "a.jpg") get _2, _3, ... in list order. The count is
-// RGB565PACK_PICTURE_COUNT, which no file name can give.
+// pictures.h: a C header with a constant for each picture's number and one
+// for the count, RGB565PACK_PICTURE_COUNT. A picture's constant depends only
+// on its own name and on which other names share its stem, so that adding or
+// removing a picture never makes a constant name another picture:
+// - PICTURE_ and the name without its extension, cleaned: letters upper-cased,
+//   Latin letters stripped of their marks (Ü is U, ß is SS, Æ is AE), every
+//   other run of characters one "_", none at either end
+//   ("splash screen.png" -> PICTURE_SPLASH_SCREEN, "ÜberIcon.png" ->
+//   PICTURE_UBERICON);
+// - where several names clean to the same stem, each of them takes its
+//   extension too, and the stem alone is not defined ("a.png" beside "a.jpg"
+//   -> PICTURE_A_PNG and PICTURE_A_JPG);
+// - two names that still give the same constant ("a b.png" and "a-b.png"),
+//   or a name with no letter or digit to make one of, are an error that names
+//   the files.
+// Every constant is valid and not reserved in C and C++: it starts with a
+// letter and holds no "__".
 #ifndef RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 #define RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "files/status.h"
+
 namespace rgb565pack {
 
-// The constants of pictures.h, one per name, in the names' order.
-std::vector<std::string> PictureConstants(const std::vector<std::string>& names);
+// The constants for `names`, in the names' order; or Status::Inconsistent
+// whose message has a line for each clash or unusable name, naming the files
+// (each name as PrintableName quotes it).
+Status PictureConstants(const std::vector<std::string>& names, std::vector<std::string>* constants);
 
 std::string NamesText(const std::vector<std::string>& names);
-std::string PicturesHeader(const std::vector<std::string>& names);
+// The names of names.txt's `text` by number, for pictures 0 to count - 1;
+// empty for a number without a line. Lines that are not "NNN name" are skipped.
+std::vector<std::string> NamesFromText(const std::string& text, size_t count);
+
+// The whole of pictures.h, for `names` and their `constants`.
+std::string PicturesHeader(const std::vector<std::string>& names,
+                           const std::vector<std::string>& constants);
 
 }  // namespace rgb565pack
 

@@ -40,6 +40,9 @@ constexpr uint64_t kMost32BitBytes = 0xFFFFFFFFu;
 // The warning for a pair whose BMPDATA.BIN ends past kMost32BitBytes, from the
 // picture `first_past` on ("./BMP_FILE/003.bmp", "picture 003").
 std::string PastFourGibibytesWarning(const std::string& first_past);
+// Why `picture` cannot join a pair in which it would start at byte `offset`,
+// past what TABLE.BIN's 32-bit offset can hold.
+std::string StartPastFourGibibytes(const std::string& picture, uint64_t offset);
 
 // The most pictures a pair holds: numbers 0 to 999.
 constexpr unsigned kMostPictures = 1000;

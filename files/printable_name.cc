@@ -4,11 +4,7 @@
 #include <cstdint>
 
 namespace rgb565pack {
-namespace {
 
-// The length of the valid UTF-8 character that starts at `at`, or 0 when the
-// bytes there are not one (a stray continuation byte, an overlong form, a
-// surrogate, a cut sequence) or it is a control character (C0, DEL or C1).
 size_t PrintableCharacterAt(const std::string& text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t first = byte(at);
@@ -33,8 +29,6 @@ size_t PrintableCharacterAt(const std::string& text, size_t at) {
   const bool control = code >= 0x80 && code <= 0x9F;
   return valid && !control ? length : 0;
 }
-
-}  // namespace
 
 std::string PrintableName(const std::string& name) {
   bool plain = true;

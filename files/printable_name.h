@@ -8,11 +8,18 @@
 #ifndef RGB565PACK_FILES_PRINTABLE_NAME_H_
 #define RGB565PACK_FILES_PRINTABLE_NAME_H_
 
+#include <cstddef>
 #include <string>
 
 namespace rgb565pack {
 
 std::string PrintableName(const std::string& name);
+
+// The length of the printable UTF-8 character that starts at byte `at` of
+// `text`, or 0 when the bytes there are not one: a stray continuation byte,
+// an overlong form, a surrogate, a cut sequence, or a control character (C0,
+// DEL or C1).
+size_t PrintableCharacterAt(const std::string& text, size_t at);
 
 }  // namespace rgb565pack
 

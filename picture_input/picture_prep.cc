@@ -39,24 +39,27 @@ uint32_t Posterize16(uint32_t value16, uint32_t levels, uint32_t threshold) {
 
 }  // namespace
 
-void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, Rgb background, Dither dither,
+void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
                 uint8_t* bgr) {
+  const Rgb background = options.background;
+  const unsigned threshold = options.hard_edge_threshold;
   for (size_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
-    const uint32_t alpha = rgba[3];
-    if (alpha == 255 && dither == Dither::kNone) {  // blends to 257 x itself, and back
+    uint32_t alpha = rgba[3];
+    if (threshold != 0) alpha = alpha >= threshold ? 255 : 0;
+    if (alpha == 255 && options.dither == Dither::kNone) {  // blends to 257 x itself, and back
       bgr[0] = rgba[2], bgr[1] = rgba[1], bgr[2] = rgba[0];
       continue;
     }
     const uint32_t red = Blend16(rgba[0], alpha, background.red);
     const uint32_t green = Blend16(rgba[1], alpha, background.green);
     const uint32_t blue = Blend16(rgba[2], alpha, background.blue);
-    if (dither == Dither::kNone) {
+    if (options.dither == Dither::kNone) {
       bgr[0] = To8(blue), bgr[1] = To8(green), bgr[2] = To8(red);
     } else {
-      const uint32_t threshold = kOrderedMap[y % 8][x % 8];
-      bgr[0] = To8(Posterize16(blue, 32, threshold));
-      bgr[1] = To8(Posterize16(green, 64, threshold));
-      bgr[2] = To8(Posterize16(red, 32, threshold));
+      const uint32_t map_entry = kOrderedMap[y % 8][x % 8];
+      bgr[0] = To8(Posterize16(blue, 32, map_entry));
+      bgr[1] = To8(Posterize16(green, 64, map_entry));
+      bgr[2] = To8(Posterize16(red, 32, map_entry));
     }
   }
 }

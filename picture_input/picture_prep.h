@@ -8,8 +8,13 @@
 // - with dithering, as `-ordered-dither o8x8,32,64,32`: the 16-bit blend
 //   posterized to 32 levels of red and blue and 64 of green through the 8 x 8
 //   ordered map, so that every component lands on a level that RGB565 keeps.
-// It is the page's code, compiled to WebAssembly, and is tested natively
-// against ImageMagick itself.
+// - with hard edges, for a background that the device takes as a transparent
+//   key: alpha thresholded first (at or above the threshold, the pixel is
+//   opaque; below it, wholly transparent), so that every pixel is either its
+//   own colour or exactly the key, and no soft edge blends toward the key
+//   (which would show on the device as a halo of the key's colour).
+// It is the code of both the page (compiled to WebAssembly) and rgb565pack,
+// and is tested natively against ImageMagick itself.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PREP_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PREP_H_
 
@@ -24,9 +29,20 @@ struct Rgb {
 
 enum class Dither { kNone, kOrdered };
 
+// The alpha at and above which a pixel counts as opaque with hard edges.
+constexpr unsigned kDefaultHardEdgeThreshold = 128;
+
+struct PrepOptions {
+  Rgb background;
+  Dither dither = Dither::kNone;
+  // 0 for soft edges, blended over the background; else hard edges, at this
+  // threshold (1 to 255).
+  unsigned hard_edge_threshold = 0;
+};
+
 // Converts one row: `width` RGBA pixels of row `y` (y = 0 at the top, for the
 // dither's pattern) into `width` BGR pixels, as rgb565pack reads them.
-void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, Rgb background, Dither dither,
+void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
                 uint8_t* bgr);
 
 }  // namespace rgb565pack

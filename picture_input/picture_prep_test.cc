@@ -61,7 +61,7 @@ TEST(PicturePrepTest, GivesImageMagicksPixels) {
     for (unsigned y = 0; y < kHeight; ++y) {
       const uint8_t* theirs = nullptr;
       ASSERT_TRUE(magick.NextRow(&theirs).ok());
-      PrepareRow(&rgba[4 * kWidth * y], kWidth, y, c.colour, c.dither, ours.data());
+      PrepareRow(&rgba[4 * kWidth * y], kWidth, y, {c.colour, c.dither}, ours.data());
       for (unsigned i = 0; i < 3 * kWidth; ++i) {
         if (ours[i] != theirs[i] && differing++ < 5) {
           ADD_FAILURE() << "row " << y << ", byte " << i << ": " << unsigned{ours[i]}
@@ -70,6 +70,29 @@ TEST(PicturePrepTest, GivesImageMagicksPixels) {
       }
     }
     EXPECT_EQ(differing, 0u);
+  }
+}
+
+// With hard edges, every pixel is exactly its own colour or exactly the
+// background, the key that the device skips: alpha at or above the threshold
+// keeps the colour, below it gives the key. No pixel blends toward the key.
+TEST(PicturePrepTest, HardEdgesGiveTheKeyOrTheSourceColour) {
+  const Rgb magenta = {255, 0, 255};
+  const std::vector<uint8_t> rgba = TestPicture();
+  for (const unsigned threshold : {kDefaultHardEdgeThreshold, 1u, 255u}) {
+    SCOPED_TRACE(threshold);
+    std::vector<uint8_t> bgr(3 * kWidth);
+    for (unsigned y = 0; y < kHeight; ++y) {
+      PrepareRow(&rgba[4 * kWidth * y], kWidth, y, {magenta, Dither::kNone, threshold}, bgr.data());
+      for (unsigned x = 0; x < kWidth; ++x) {
+        const uint8_t* in = &rgba[4 * (kWidth * y + x)];
+        const uint8_t* out = &bgr[3 * x];
+        const bool opaque = in[3] >= threshold;
+        ASSERT_EQ(out[2], opaque ? in[0] : magenta.red) << x << ", " << y;
+        ASSERT_EQ(out[1], opaque ? in[1] : magenta.green) << x << ", " << y;
+        ASSERT_EQ(out[0], opaque ? in[2] : magenta.blue) << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "display_data/file_names.h"
 #include "display_data/table_entry.h"
 #include "files/path.h"
 
@@ -17,8 +18,6 @@ constexpr unsigned kLastPictureNumber = kMostPictures - 1;
 constexpr char kPictureFolder[] = "BMP_FILE";
 constexpr char kDataFolder[] = "BMP_DATA";
 constexpr char kPreviewFolder[] = "BMP_PREVIEW";
-constexpr char kTableName[] = "TABLE.BIN";
-constexpr char kPixelDataName[] = "BMPDATA.BIN";
 
 // "NNN.bmp", the file name of picture `number` (0 to 999), in BMP_FILE and in
 // BMP_PREVIEW alike.

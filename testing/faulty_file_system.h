@@ -7,6 +7,7 @@
 #define RGB565PACK_TESTING_FAULTY_FILE_SYSTEM_H_
 
 #include <functional>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -90,11 +91,13 @@ class FaultyFileSystem final : public FileSystemWrapper {
  private:
   // The errno value to fail with, or 0 to make the real call.
   int Strike(Call call, const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);  // picture mode decodes on several threads
     for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
       if (fault->call != call || path.find(fault->path_part) == std::string::npos) continue;
       if (fault->passes-- > 0) continue;
       Fault struck = std::move(*fault);
       faults_.erase(fault);
+      lock.unlock();
       if (struck.before) struck.before();
       if (struck.out_of_memory) throw std::bad_alloc();
       return struck.error;
@@ -102,6 +105,7 @@ class FaultyFileSystem final : public FileSystemWrapper {
     return 0;
   }
 
+  std::mutex mutex_;
   std::vector<Fault> faults_;
   std::string discarded_;
 };

@@ -3,6 +3,7 @@
 #ifndef RGB565PACK_TESTING_TEST_FILES_H_
 #define RGB565PACK_TESTING_TEST_FILES_H_
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace rgb565pack::testing {
 
@@ -65,6 +67,16 @@ class SmallDisk {
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

@@ -1,13 +1,13 @@
 #include "unpack/unpack_run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
@@ -169,35 +169,24 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   return Status::Ok();
 }
 
-// The pictures' names from DIR/BMP_FILE/names.txt ("NNN name" a line, as the
-// page and the README's loop write it), by number; empty where there is none.
+// The pictures' names by number, from the names.txt beside the pair (as
+// rgb565pack and the page write it), else from DIR/BMP_FILE/names.txt; empty
+// where there is none.
 std::vector<std::string> PictureNames(FileSystem& files, const std::string& dir) {
   constexpr uint64_t kMostBytes = 1 << 20;
-  std::vector<std::string> names(kMostEntries);
-  File file;
-  FileFacts facts;
-  if (!files.OpenForReading(InFolder(dir, kPictureFolder, "names.txt"), &file, &facts).ok()) {
-    return names;
-  }
-  std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
-  size_t got = 0;
-  if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
-    return names;
-  }
-  text.resize(got);
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 4 && line[3] == ' ' && std::isdigit(static_cast<unsigned char>(line[0])) &&
-        std::isdigit(static_cast<unsigned char>(line[1])) &&
-        std::isdigit(static_cast<unsigned char>(line[2]))) {
-      names[std::stoul(line.substr(0, 3))] = line.substr(4);
+  for (const char* folder : {kDataFolder, kPictureFolder}) {
+    File file;
+    FileFacts facts;
+    if (!files.OpenForReading(InFolder(dir, folder, kNamesTextName), &file, &facts).ok()) continue;
+    std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
+    size_t got = 0;
+    if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
+      continue;
     }
-    start = end + 1;
+    text.resize(got);
+    return NamesFromText(text, kMostEntries);
   }
-  return names;
+  return std::vector<std::string>(kMostEntries);
 }
 
 // Whether the source picture at `path` is there, and how it differs from the

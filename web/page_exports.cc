@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "display_data/picture_names.h"
 #include "display_data/shown_size.h"
 #include "picture_input/colour_note.h"
-#include "web/page_session.h"
-#include "display_data/picture_names.h"
 #include "picture_input/natural_order.h"
+#include "web/page_session.h"
 
 namespace {
 
@@ -43,11 +44,20 @@ EMSCRIPTEN_KEEPALIVE uint8_t* page_alloc(uint32_t bytes) {
 }
 EMSCRIPTEN_KEEPALIVE void page_free(void* memory) { std::free(memory); }
 
-EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, int red, int green, int blue, int dither) {
-  const rgb565pack::Rgb background = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                      static_cast<uint8_t>(blue)};
-  return Report(page, page->session.Begin(background, dither != 0 ? rgb565pack::Dither::kOrdered
-                                                                  : rgb565pack::Dither::kNone));
+// Starts new files for `count` pictures whose names are in `names`, each
+// followed by a zero byte, in the order they will be added.
+EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_t count, int red,
+                                    int green, int blue, int dither, int hard_edge_threshold) {
+  std::vector<std::string> list;
+  for (const char* name = names; list.size() < count; name += list.back().size() + 1) {
+    list.emplace_back(name);
+  }
+  rgb565pack::PrepOptions options;
+  options.background = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                        static_cast<uint8_t>(blue)};
+  options.dither = dither != 0 ? rgb565pack::Dither::kOrdered : rgb565pack::Dither::kNone;
+  options.hard_edge_threshold = static_cast<unsigned>(hard_edge_threshold);
+  return Report(page, page->session.Begin(list, options));
 }
 
 EMSCRIPTEN_KEEPALIVE int page_fits(PageModule* page, const char* name, uint32_t width,
@@ -55,9 +65,9 @@ EMSCRIPTEN_KEEPALIVE int page_fits(PageModule* page, const char* name, uint32_t 
   return Report(page, page->session.Fits(name, width, height));
 }
 
-EMSCRIPTEN_KEEPALIVE int page_add(PageModule* page, const char* name, uint32_t width,
-                                  uint32_t height, const uint8_t* rgba) {
-  return Report(page, page->session.AddPicture(name, width, height, rgba));
+EMSCRIPTEN_KEEPALIVE int page_add(PageModule* page, uint32_t width, uint32_t height,
+                                  const uint8_t* rgba) {
+  return Report(page, page->session.AddPicture(width, height, rgba));
 }
 
 EMSCRIPTEN_KEEPALIVE int page_finish(PageModule* page) {
@@ -67,15 +77,16 @@ EMSCRIPTEN_KEEPALIVE void page_abandon(PageModule* page) { page->session.Abandon
 
 EMSCRIPTEN_KEEPALIVE const char* page_message(PageModule* page) { return page->message.c_str(); }
 EMSCRIPTEN_KEEPALIVE double page_pixel_bytes(PageModule* page) {
-  return static_cast<double>(page->session.pixel_bytes());
+  return static_cast<double>(page->session.packer().pixel_bytes());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_names_text(PageModule* page) {
-  page->text = rgb565pack::NamesText(page->session.names());
+  page->text = rgb565pack::NamesText(page->session.packer().names());
   return page->text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* page_pictures_header(PageModule* page) {
-  page->text = rgb565pack::PicturesHeader(page->session.names());
+  const auto& packer = page->session.packer();
+  page->text = rgb565pack::PicturesHeader(packer.names(), packer.constants());
   return page->text.c_str();
 }
 

@@ -2,14 +2,15 @@
 
 #include <utility>
 
+#include "display_data/file_names.h"
 #include "display_data/rgb565.h"
-#include "program/working_folder.h"
+#include "files/path.h"
 #include "rgb565pack_reader.h"
 
 namespace rgb565pack {
 namespace {
 
-constexpr uint32_t kMostSide = 65535;
+constexpr uint32_t kMostSide = PicturePacker::kMostSide;
 
 int ReadThrough(void* context, uint32_t position, uint8_t* buffer, uint32_t length) {
   auto* source = static_cast<std::pair<FileSystem*, const File*>*>(context);
@@ -43,63 +44,30 @@ int Sink(void* context, const rgb565pack_area* area, const uint8_t* pixels) {
 }  // namespace
 
 PageSession::PageSession(FileSystem& files, std::string folder)
-    : files_(files), folder_(std::move(folder)), writer_(files) {}
+    : files_(files), folder_(std::move(folder)), packer_(files, kMostPixelBytes) {}
 
 std::string PageSession::table_path() const { return JoinPath(folder_, kTableName); }
 std::string PageSession::pixel_data_path() const { return JoinPath(folder_, kPixelDataName); }
 
-Status PageSession::Begin(Rgb background, Dither dither) {
-  Abandon();
-  background_ = background;
-  dither_ = dither;
-  names_.clear();
-  pixel_bytes_ = 0;
-  Status opened = writer_.Open(table_path(), pixel_data_path(), 0);
-  open_ = opened.ok();
-  return opened;
+Status PageSession::Begin(const std::vector<std::string>& names, const PrepOptions& options) {
+  return packer_.Begin(folder_, names, options);
 }
 
 Status PageSession::Fits(const std::string& name, uint32_t width, uint32_t height) const {
-  if (width > kMostSide || height > kMostSide) {
-    return Status::TooLarge(name + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels: a picture can be at most 65535 on a side");
-  }
-  const uint64_t bytes = 2 * uint64_t{width} * height;
-  if (pixel_bytes_ + bytes > kMostPixelBytes) {
-    return Status::TooLarge("with " + name + ", the pixels would take " +
-                            std::to_string(pixel_bytes_ + bytes) +
-                            " bytes, more than the page can hold (1 GiB): pack fewer pictures "
-                            "at a time, or use rgb565pack");
-  }
-  return Status::Ok();
+  return packer_.Fits(name, width, height);
 }
 
-Status PageSession::AddPicture(const std::string& name, uint32_t width, uint32_t height,
-                               const uint8_t* rgba) {
-  if (Status fits = Fits(name, width, height); !fits.ok()) return fits;
-  const uint64_t bytes = 2 * uint64_t{width} * height;
-  const TableEntry entry = {static_cast<uint16_t>(names_.size()), static_cast<uint16_t>(width),
-                            static_cast<uint16_t>(height), static_cast<uint32_t>(pixel_bytes_)};
-  if (Status written = writer_.AppendTableEntry(entry); !written.ok()) return written;
-  row_.resize(3 * size_t{width});
+Status PageSession::AddPicture(uint32_t width, uint32_t height, const uint8_t* rgba) {
+  if (Status begun = packer_.BeginPicture(width, height); !begun.ok()) return begun;
   for (uint32_t y = 0; y < height; ++y) {
-    PrepareRow(rgba + 4 * size_t{width} * y, width, y, background_, dither_, row_.data());
-    if (Status written = writer_.AppendPixels(row_.data(), width); !written.ok()) return written;
+    if (Status added = packer_.AddRow(rgba + 4 * size_t{width} * y); !added.ok()) return added;
   }
-  names_.push_back(name);
-  pixel_bytes_ += bytes;
   return Status::Ok();
 }
 
-Status PageSession::Finish() {
-  open_ = false;
-  return writer_.Commit();
-}
+Status PageSession::Finish() { return packer_.Finish(); }
 
-void PageSession::Abandon() {
-  if (open_) writer_.Abandon();
-  open_ = false;
-}
+void PageSession::Abandon() { packer_.Abandon(); }
 
 Status PageSession::Preview(uint32_t index, uint8_t* rgba) const {
   File table, pixel_data;

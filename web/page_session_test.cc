@@ -41,11 +41,10 @@ TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
   fs::create_directories(dir.path() / "page");
   const struct { unsigned width, height; } sizes[] = {{5, 3}, {16, 16}, {0, 4}, {33, 2}};
   PageSession session(RealFileSystem(), dir / "page");
-  ASSERT_TRUE(session.Begin({}, Dither::kNone).ok());
+  ASSERT_TRUE(session.Begin({"0.png", "1.png", "2.png", "3.png"}, {}).ok());
   for (unsigned n = 0; n < 4; ++n) {
     const auto rgba = Opaque(sizes[n].width, sizes[n].height, n);
-    const std::string name = std::to_string(n) + ".png";
-    ASSERT_TRUE(session.AddPicture(name, sizes[n].width, sizes[n].height, rgba.data()).ok());
+    ASSERT_TRUE(session.AddPicture(sizes[n].width, sizes[n].height, rgba.data()).ok());
     ASSERT_TRUE(WriteBmpFile(PicturePath(dir.path().string(), n), sizes[n].width, sizes[n].height,
                              [&](unsigned x, unsigned y) {
                                const uint8_t* p = &rgba[4 * (y * sizes[n].width + x)];
@@ -81,13 +80,13 @@ TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
 TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
   TempDir dir;
   PageSession session(RealFileSystem(), dir.path().string());
-  ASSERT_TRUE(session.Begin({}, Dither::kNone).ok());
+  ASSERT_TRUE(session.Begin({"wide.png", "huge.png"}, {}).ok());
   const uint8_t pixel[4] = {};
-  const Status wide = session.AddPicture("wide.png", 65536, 1, pixel);
+  const Status wide = session.AddPicture(65536, 1, pixel);
   EXPECT_TRUE(wide.IsTooLarge());
   EXPECT_EQ(wide.message(),
             "wide.png is 65536 x 1 pixels: a picture can be at most 65535 on a side");
-  EXPECT_TRUE(session.AddPicture("huge.png", 65535, 8193, pixel).IsTooLarge());
+  EXPECT_TRUE(session.Fits("huge.png", 65535, 8193).IsTooLarge());
   session.Abandon();
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }

@@ -1,0 +1,141 @@
+#include "conversion_run/decode_ahead.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "files/printable_name.h"
+#include "picture_input/picture_reader.h"
+
+namespace rgb565pack {
+namespace {
+
+// How many pictures past the one being written may be started, whatever
+// their size: enough to keep every worker busy.
+constexpr size_t kMostAheadPerThread = 3;
+
+}  // namespace
+
+DecodeAhead::DecodeAhead(FileSystem& files, std::vector<Picture> pictures,
+                         const PrepOptions& options, unsigned threads, size_t budget_bytes,
+                         const InterruptFlag* interrupt)
+    : files_(files),
+      pictures_(std::move(pictures)),
+      options_(options),
+      budget_bytes_(budget_bytes),
+      interrupt_(interrupt),
+      ready_(pictures_.size()),
+      done_(pictures_.size(), false) {
+  most_ahead_ = kMostAheadPerThread * (threads == 0 ? 1 : threads);
+  for (unsigned i = 0; i < (threads == 0 ? 1 : threads); ++i) {
+    workers_.emplace_back([this] { Work(); });
+  }
+}
+
+DecodeAhead::~DecodeAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+size_t DecodeAhead::Bytes(size_t index) const {
+  return 3 * size_t{pictures_[index].width} * pictures_[index].height;
+}
+
+bool DecodeAhead::Streamed(size_t index) const {
+  return uint64_t{3} * pictures_[index].width * pictures_[index].height > budget_bytes_;
+}
+
+void DecodeAhead::Work() {
+  for (;;) {
+    size_t index = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] {
+        if (stopping_ || next_to_start_ == pictures_.size()) return true;
+        if (next_to_start_ >= next_to_hand_ + most_ahead_) return false;
+        return Streamed(next_to_start_) || waiting_bytes_ == 0 ||
+               waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_;
+      });
+      if (stopping_ || next_to_start_ == pictures_.size()) return;
+      index = next_to_start_++;
+      if (!Streamed(index)) waiting_bytes_ += Bytes(index);
+    }
+    Ready ready;
+    if (Streamed(index)) {
+      ready.streamed = true;
+    } else {
+      Decode(files_, pictures_[index], options_, interrupt_, &ready);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ready_[index] = std::move(ready);
+      done_[index] = true;
+    }
+    changed_.notify_all();
+  }
+}
+
+DecodeAhead::Ready DecodeAhead::Next() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return done_[next_to_hand_]; });
+  Ready ready = std::move(ready_[next_to_hand_]);
+  if (!ready.streamed) waiting_bytes_ -= Bytes(next_to_hand_);
+  ++next_to_hand_;
+  lock.unlock();
+  changed_.notify_all();
+  return ready;
+}
+
+void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
+                         const InterruptFlag* interrupt, Ready* ready,
+                         const std::function<Status(const uint8_t*)>& row_out) {
+  try {
+    std::unique_ptr<PictureReader> reader;
+    if (Status opened = OpenPicture(files, picture.path, &reader); !opened.ok()) {
+      ready->status = opened;
+      return;
+    }
+    const uint32_t width = reader->width(), height = reader->height();
+    if (width != picture.width || height != picture.height) {
+      ready->status = Status::Inconsistent(PrintableName(picture.path) +
+                                           " changed while being read: run rgb565pack again");
+      return;
+    }
+    std::vector<uint8_t> rgba(4 * size_t{width}), row;
+    if (row_out) {
+      row.resize(3 * size_t{width});
+    } else {
+      ready->bgr.resize(3 * size_t{width} * height);
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+      if (interrupt != nullptr && interrupt->raised()) {
+        ready->status = InterruptedBy(interrupt->signal());
+        break;
+      }
+      if (Status read = reader->ReadRow(rgba.data()); !read.ok()) {
+        ready->status = read;
+        break;
+      }
+      for (size_t a = 3; a < rgba.size() && !ready->soft_alpha; a += 4) {
+        ready->soft_alpha = rgba[a] != 0 && rgba[a] != 255;
+      }
+      uint8_t* bgr = row_out ? row.data() : &ready->bgr[3 * size_t{width} * y];
+      PrepareRow(rgba.data(), width, y, options, bgr);
+      if (row_out) {
+        if (Status written = row_out(bgr); !written.ok()) {
+          ready->status = written;
+          break;
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    ready->status = Status::IoError("out of memory decoding " + PrintableName(picture.path));
+  }
+  if (!ready->status.ok()) ready->bgr = {};
+}
+
+}  // namespace rgb565pack

@@ -1,0 +1,85 @@
+// DecodeAhead: the pictures of a run decoded and prepared for packing on
+// worker threads, a few pictures ahead of the one being written, and handed
+// out strictly in order, so that decoding uses every core while the files
+// are written in the order of the pictures.
+//
+// Each picture is opened (OpenPicture), read row by row and turned into BGR
+// rows by PrepareRow. At most `budget_bytes` of prepared rows wait at once; a
+// picture whose rows alone pass the budget is not decoded ahead but left to
+// the caller to read row by row itself (Ready::streamed), so that memory
+// stays small whatever the pictures' size. A worker stops between rows when
+// `interrupt` is raised. Failures come back per picture, in order.
+#ifndef RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
+#define RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/file_system.h"
+#include "files/status.h"
+#include "picture_input/picture_prep.h"
+#include "program/interruption.h"
+
+namespace rgb565pack {
+
+class DecodeAhead {
+ public:
+  struct Picture {
+    std::string path;
+    uint32_t width = 0, height = 0;  // as its header says
+  };
+  struct Ready {
+    Status status;             // the picture's failure, if any
+    bool streamed = false;     // too large to wait: the caller reads it itself
+    std::vector<uint8_t> bgr;  // height rows of 3 * width bytes, prepared
+    bool soft_alpha = false;   // some pixel was neither opaque nor transparent
+  };
+
+  DecodeAhead(FileSystem& files, std::vector<Picture> pictures, const PrepOptions& options,
+              unsigned threads, size_t budget_bytes, const InterruptFlag* interrupt);
+  ~DecodeAhead();  // stops the workers
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+  // The next picture, in order; waits for it.
+  Ready Next();
+
+  // Decodes and prepares one picture into `ready`, rows one by one into
+  // `row_out` when it is given (then `ready->bgr` stays empty). Used by the
+  // workers, and by the caller for a streamed picture.
+  static void Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
+                     const InterruptFlag* interrupt, Ready* ready,
+                     const std::function<Status(const uint8_t*)>& row_out = nullptr);
+
+ private:
+  void Work();
+  bool Streamed(size_t index) const;
+  size_t Bytes(size_t index) const;
+
+  FileSystem& files_;
+  const std::vector<Picture> pictures_;
+  const PrepOptions options_;
+  const size_t budget_bytes_;
+  const InterruptFlag* interrupt_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Ready> ready_;
+  std::vector<bool> done_;
+  size_t next_to_start_ = 0;  // the next picture a worker takes
+  size_t next_to_hand_ = 0;   // the next picture Next gives
+  size_t waiting_bytes_ = 0;  // prepared rows taken by workers and not yet handed out
+  size_t most_ahead_ = 0;     // pictures started past the next to hand out
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_

@@ -1,0 +1,326 @@
+#include "conversion_run/picture_run.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "conversion_run/conversion_run.h"
+#include "conversion_run/decode_ahead.h"
+#include "display_data/picture_names.h"
+#include "display_data/table_entry.h"
+#include "files/path.h"
+#include "files/printable_name.h"
+#include "picture_input/natural_order.h"
+#include "picture_input/picture_header.h"
+#include "picture_input/picture_packer.h"
+#include "picture_input/picture_reader.h"
+
+namespace rgb565pack {
+namespace {
+
+// Prepared rows that may wait for the writer at once. A picture larger than
+// this alone is read row by row as it is written.
+constexpr size_t kDecodeBudgetBytes = 8 << 20;
+// How many names a note lists before it counts the rest.
+constexpr size_t kNamesInANote = 5;
+
+struct Input {
+  std::string path;  // as given, or the folder given joined with the name
+  std::string name;  // the file's own name, which numbers and names it
+  PictureHeader header;
+  std::string colour_note;
+};
+
+std::string Plural(size_t count, const char* one, const char* more) {
+  return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+// "a, b, c and 4 more", each name quoted where it must be.
+std::string SomeNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kNamesInANote; ++i) {
+    text += (i == 0 ? "" : ", ") + PrintableName(names[i]);
+  }
+  if (names.size() > kNamesInANote)
+    text += " and " + std::to_string(names.size() - kNamesInANote) + " more";
+  return text;
+}
+
+std::string HexColour(Rgb colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+class PictureRun {
+ public:
+  PictureRun(const PictureRunOptions& options, std::FILE* out, std::FILE* err, FileSystem& files,
+             const InterruptFlag* interrupt)
+      : options_(options), out_(out), err_(err), files_(files), interrupt_(interrupt) {}
+
+  int Run() {
+    CollectInputs();
+    if (!failed_) CheckNames();
+    if (!failed_) ReadHeaders();
+    if (interrupted()) {
+      Fault(InterruptedBy(interrupt_->signal()));
+      return kExitFailed;
+    }
+    if (failed_) {
+      Say("nothing was written");
+      return kExitFailed;
+    }
+    Pack();
+    if (!failed_) failed_ = !FlushStream(out_, "standard output").ok();
+    return failed_ ? kExitFailed : kPicturesWritten;
+  }
+
+ private:
+  // A fault: each line of the status's message on a line of its own.
+  void Fault(const Status& status) {
+    if (status.ok()) return;
+    failed_ = true;
+    const std::string& message = status.message();
+    for (size_t start = 0; start <= message.size();) {
+      size_t end = message.find('\n', start);
+      if (end == std::string::npos) end = message.size();
+      Say(message.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
+  void Note(const std::string& line) const { Say("note: " + line); }
+  bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
+
+  // The pictures named on the command line, and those in the folders named.
+  void CollectInputs() {
+    for (const std::string& argument : options_.inputs) {
+      FileFacts facts;
+      if (Status looked = files_.Look(argument, &facts); !looked.ok()) {
+        Fault(looked);
+        continue;
+      }
+      if (facts.kind == FileFacts::Kind::kMissing) {
+        Fault(Status::NotFound("cannot open " + PrintableName(argument) +
+                               ": No such file or directory"));
+        continue;
+      }
+      std::vector<std::string> listing;
+      bool folder = facts.kind == FileFacts::Kind::kFolder;
+      if (folder || facts.kind == FileFacts::Kind::kLink) {
+        const Status listed = files_.ListFolder(argument, &listing);
+        if (folder && !listed.ok()) {
+          Fault(listed);
+          continue;
+        }
+        folder = listed.ok();
+      }
+      if (!folder) {
+        inputs_.push_back({argument, NameOf(argument), {}, {}});
+        continue;
+      }
+      std::sort(listing.begin(), listing.end(), NaturalLess);
+      std::vector<std::string> left_out;
+      for (const std::string& name : listing) {
+        if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
+        if (HasPictureExtension(name)) {
+          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+        } else {
+          left_out.push_back(name);
+        }
+      }
+      if (!left_out.empty()) {
+        Note("left out of " + PrintableName(argument) + ", not pictures by their names (PNG, " +
+             "JPEG, GIF, WebP, BMP): " + SomeNames(left_out));
+      }
+    }
+    if (inputs_.empty() && !failed_) {
+      Fault(
+          Status::NotFound("no pictures to pack: name picture files (PNG, JPEG, GIF, WebP, "
+                           "BMP) or folders that hold them"));
+    }
+  }
+
+  // The order, and what the names give: each once, at most 1000, constants.
+  void CheckNames() {
+    std::stable_sort(inputs_.begin(), inputs_.end(),
+                     [](const Input& a, const Input& b) { return NaturalLess(a.name, b.name); });
+    for (size_t i = 1; i < inputs_.size(); ++i) {
+      if (inputs_[i].name == inputs_[i - 1].name) {
+        Fault(Status::Inconsistent(
+            PrintableName(inputs_[i - 1].path) + " and " + PrintableName(inputs_[i].path) +
+            " have the same name: each picture's name must be its own, for names.txt and "
+            "pictures.h"));
+      }
+    }
+    if (inputs_.size() > kMostPictures) {
+      Fault(Status::TooLarge(Plural(inputs_.size(), "picture", "pictures") + ": at most " +
+                             std::to_string(kMostPictures) +
+                             " fit in TABLE.BIN; the first left out would be " +
+                             PrintableName(inputs_[kMostPictures].path)));
+      return;
+    }
+    if (failed_) return;
+    std::vector<std::string> constants;
+    Fault(PictureConstants(Names(), &constants));
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Input& input : inputs_) names.push_back(input.name);
+    return names;
+  }
+
+  // Every picture's header: its format, its size and its place in the pair.
+  void ReadHeaders() {
+    uint64_t offset = 0;
+    bool warned = false;
+    for (Input& input : inputs_) {
+      if (interrupted()) return;
+      std::unique_ptr<PictureReader> reader;
+      if (Status opened = OpenPicture(files_, input.path, &reader); !opened.ok()) {
+        Fault(opened);
+        continue;
+      }
+      input.header = reader->header();
+      input.colour_note = reader->colour_note();
+      const uint32_t width = input.header.width, height = input.header.height;
+      if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
+        Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
+                               std::to_string(height) +
+                               " pixels: a picture can be at most 65535 on a side"));
+        continue;
+      }
+      if (offset > kMost32BitBytes) {
+        Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(input.path), offset)));
+        continue;
+      }
+      const uint64_t end = offset + 2 * uint64_t{width} * height;
+      if (!warned && end > kMost32BitBytes) {
+        Say(PastFourGibibytesWarning(PrintableName(input.path)));
+        warned = true;
+      }
+      offset = end;
+    }
+  }
+
+  void NotesOn(const Input& input) const {
+    if (!input.colour_note.empty()) {
+      Note(PrintableName(input.path) + " carries " + input.colour_note +
+           ": its stored pixels are used as they are");
+    }
+    const uint32_t width = input.header.width, height = input.header.height;
+    if (options_.panel_width != 0 &&
+        (width > options_.panel_width || height > options_.panel_height)) {
+      Note(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
+           std::to_string(height) + ", larger than the " + std::to_string(options_.panel_width) +
+           " x " + std::to_string(options_.panel_height) + " panel");
+    }
+  }
+
+  void Pack() {
+    const std::string& folder = options_.output_folder;
+    if (Status made = files_.MakeFolder(folder); !made.ok()) {
+      Fault(made);
+      return;
+    }
+    PicturePacker packer(files_);
+    if (Status begun = packer.Begin(folder, Names(), options_.prep, files_.Now()); !begun.ok()) {
+      Fault(begun);
+      return;
+    }
+    std::vector<DecodeAhead::Picture> pictures;
+    for (const Input& input : inputs_) {
+      pictures.push_back({input.path, input.header.width, input.header.height});
+    }
+    unsigned threads =
+        options_.threads != 0 ? options_.threads : std::thread::hardware_concurrency();
+    size_t soft = 0;
+    {
+      DecodeAhead ahead(files_, pictures, options_.prep, threads == 0 ? 1 : threads,
+                        kDecodeBudgetBytes, interrupt_);
+      for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
+        DecodeAhead::Ready ready = ahead.Next();
+        const Input& input = inputs_[i];
+        if (!failed_) Fault(packer.BeginPicture(input.header.width, input.header.height));
+        if (ready.streamed) {
+          // Read row by row as it is written; once a picture has failed, only
+          // read, to name every picture that cannot be used.
+          DecodeAhead::Decode(files_, pictures[i], options_.prep, interrupt_, &ready,
+                              [&](const uint8_t* bgr) {
+                                return failed_ ? Status::Ok() : packer.AddPreparedRow(bgr);
+                              });
+        } else if (ready.status.ok() && !failed_) {
+          const size_t row_bytes = 3 * size_t{input.header.width};
+          for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
+            Fault(packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
+          }
+        }
+        if (ready.status.IsInterrupted()) break;
+        Fault(ready.status);
+        if (ready.soft_alpha) ++soft;
+        if (!failed_) {
+          NotesOn(input);
+          if (!options_.quiet) {
+            std::fprintf(out_, "%03zu %s: %u x %u\n", i, PrintableName(input.name).c_str(),
+                         input.header.width, input.header.height);
+          }
+        }
+      }
+    }
+    if (interrupted()) {
+      packer.Abandon();
+      Fault(InterruptedBy(interrupt_->signal()));
+      SayKept();
+      return;
+    }
+    if (!failed_) Fault(packer.Finish());
+    if (failed_) {
+      packer.Abandon();
+      SayKept();
+      return;
+    }
+    if (soft != 0 && options_.prep.hard_edge_threshold == 0 &&
+        HexColour(options_.prep.background) != "#000000") {
+      Note(Plural(soft, "picture has", "pictures have") +
+           " soft edges, blended toward the background " + HexColour(options_.prep.background) +
+           ": where the device skips that colour as transparent, they show a halo of it; "
+           "--hard-edges keeps every pixel its own colour or exactly the background");
+    }
+    if (!options_.quiet) {
+      std::fprintf(out_, "%s, %s bytes of pixels, in %s\n",
+                   Plural(packer.pictures(), "picture", "pictures").c_str(),
+                   std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
+    }
+  }
+
+  void SayKept() const {
+    Say("the files in " + PrintableName(options_.output_folder) + " were left as they were");
+  }
+
+  const PictureRunOptions& options_;
+  std::FILE* out_;
+  std::FILE* err_;
+  FileSystem& files_;
+  const InterruptFlag* interrupt_;
+  std::vector<Input> inputs_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err, FileSystem& files,
+                const InterruptFlag* interrupt) {
+  try {
+    return PictureRun(options, out, err, files, interrupt).Run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "rgb565pack: out of memory\n");  // the new files are gone with the run
+    return kExitFailed;
+  }
+}
+
+}  // namespace rgb565pack

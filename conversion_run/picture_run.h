@@ -1,0 +1,61 @@
+// rgb565pack's picture mode: picture files (PNG, JPEG, GIF, WebP, BMP) and
+// folders of them, as named on the command line, into TABLE.BIN, BMPDATA.BIN,
+// names.txt and pictures.h in an output folder, byte for byte what the page
+// gives for the same files and options (both pack through PicturePacker).
+//
+// - A folder gives the files in it whose names end in a picture format's
+//   extension (picture_header.h), not those in its folders and not hidden
+//   ones; what else it holds is named in a note.
+// - Pictures are numbered in the natural order of their file names
+//   (natural_order.h); pictures.h's constants come from those names
+//   (picture_names.h).
+// - Everything that can be known before decoding is checked first, and every
+//   problem named, before anything is written: names given twice, more than
+//   1000 pictures, names that give no constants, files that are missing, not
+//   pictures, cut short or too large by their headers. A picture that then
+//   fails to decode is named too, and the others are still decoded so that
+//   every such file is named. With any of them, the outputs stay as they were
+//   and the run ends with status 2: a pair that silently lacked a picture
+//   would shift every number after it.
+// - The output folder is made when it is missing (its parent must exist).
+//   The four files are replaced together, only by a run that read every
+//   picture (display_data_writer.h); names.txt or pictures.h whose bytes are
+//   unchanged keep their date.
+// - On `out`, one line per picture ("000 icon.png: 24 x 24") and a summary,
+//   unless quiet. On `err`, faults, warnings and notes ("rgb565pack: note:
+//   ..."): colour profiles ignored, pictures larger than the panel, soft edges
+//   over a background that may be a transparent key, files a folder holds
+//   that are not pictures.
+//
+// Returns the exit status: 0 when the four files were written, 2 otherwise.
+#ifndef RGB565PACK_CONVERSION_RUN_PICTURE_RUN_H_
+#define RGB565PACK_CONVERSION_RUN_PICTURE_RUN_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "picture_input/picture_prep.h"
+#include "program/interruption.h"
+
+namespace rgb565pack {
+
+constexpr int kPicturesWritten = 0;
+
+struct PictureRunOptions {
+  std::vector<std::string> inputs;  // picture files and folders, as given
+  std::string output_folder;        // where the four files go
+  PrepOptions prep;
+  uint32_t panel_width = 0, panel_height = 0;  // 0: no panel to compare with
+  bool quiet = false;
+  unsigned threads = 0;  // decoding threads; 0: one a processor
+};
+
+int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err,
+                FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_CONVERSION_RUN_PICTURE_RUN_H_

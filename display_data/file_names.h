@@ -1,0 +1,15 @@
+// The names of the files that rgb565pack writes and firmware reads, in
+// whatever folder they are written to.
+#ifndef RGB565PACK_DISPLAY_DATA_FILE_NAMES_H_
+#define RGB565PACK_DISPLAY_DATA_FILE_NAMES_H_
+
+namespace rgb565pack {
+
+constexpr char kTableName[] = "TABLE.BIN";
+constexpr char kPixelDataName[] = "BMPDATA.BIN";
+constexpr char kNamesTextName[] = "names.txt";
+constexpr char kPicturesHeaderName[] = "pictures.h";
+
+}  // namespace rgb565pack
+
+#endif  // RGB565PACK_DISPLAY_DATA_FILE_NAMES_H_
