@@ -48,7 +48,10 @@ static int wait(void *context, const uint8_t *buffer) {
   const unsigned slot = slot_of(lcd, buffer);
   if (slot == 2u) return 1;
   while (lcd->completed < lcd->tickets[slot]) {
-    if (xSemaphoreTake(lcd->done, lcd->config.wait_ticks) != pdTRUE) return 1;
+    if (xSemaphoreTake(lcd->done, lcd->config.wait_ticks) != pdTRUE) {
+      lcd->timed_out = true;
+      return 1;
+    }
   }
   /* More completions than transfers queued: someone else's transfer ended
    * during the draw, so an earlier wait may have returned too soon. */
@@ -66,6 +69,7 @@ esp_err_t rgb565pack_esp_lcd_init(rgb565pack_esp_lcd *lcd, esp_lcd_panel_handle_
   lcd->config = *config;
   if (lcd->config.wait_ticks == 0) lcd->config.wait_ticks = pdMS_TO_TICKS(1000);
   lcd->drawing = false;
+  lcd->timed_out = false;
   lcd->completed = 0;
   lcd->queued = 0;
   lcd->buffers[0] = lcd->buffers[1] = NULL;
@@ -101,13 +105,15 @@ rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565p
   lcd->buffers[0] = buffer;
   lcd->buffers[1] = second_buffer;
   lcd->tickets[0] = lcd->tickets[1] = 0;
+  lcd->timed_out = false;
   lcd->drawing = true;
   status = rgb565pack_draw(files, picture, x, y, screen, lcd->config.order, buffer, second_buffer,
                            buffer_size, sink, wait, lcd);
   /* Every transfer queued during the draw finishes here, counted: more
    * completions than the draw's transfers mean that someone else used the IO
-   * meanwhile, and a wait may have returned too soon. */
-  if (esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK &&
+   * meanwhile, and a wait may have returned too soon. After a timeout the IO
+   * may be stuck, and the NOP would wait for ever. */
+  if (!lcd->timed_out && esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK &&
       status == RGB565PACK_OK) {
     status = RGB565PACK_SINK_FAILED;
   }

@@ -94,6 +94,7 @@ typedef struct rgb565pack_esp_lcd {
   rgb565pack_esp_lcd_config config;
   SemaphoreHandle_t done;      /* given by the callback at each of the draw's completions */
   volatile bool drawing;       /* completions count for the draw, else go to `previous` */
+  bool timed_out;              /* a wait of this draw timed out */
   volatile uint32_t completed; /* the draw's transfers finished; written by the callback */
   uint32_t queued;             /* the draw's transfers queued */
   const uint8_t *buffers[2];   /* the buffers of the draw's last two transfers... */

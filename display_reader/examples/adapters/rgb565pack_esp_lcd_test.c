@@ -46,6 +46,7 @@ static struct model {
   int semaphore_alive;
   size_t max_transfer_bytes; /* 0: no limit */
   int finish_at_queue;       /* every transfer finishes as it is queued */
+  int callback_lost;         /* transfers finish without calling the callback */
   unsigned app_at_draw;      /* queue an app transfer after the draw's n-th (0: never) */
   unsigned draws;
   /* what went wrong */
@@ -73,7 +74,9 @@ static void finish_oldest(void) {
       }
     }
   }
-  if (model.callback != NULL) model.callback(NULL, NULL, model.callback_context);
+  if (model.callback != NULL && !model.callback_lost) {
+    model.callback(NULL, NULL, model.callback_context);
+  }
 }
 
 static void queue_transfer(int ours, const uint8_t *data, size_t size, int x, int y, int width,
@@ -156,13 +159,13 @@ SemaphoreHandle_t xSemaphoreCreateBinary(void) {
 }
 
 /* Blocks until given: the IO goes on meanwhile, so the oldest transfer
- * finishes; with nothing in flight and nothing given, it would block for
- * ever (or time out): a hang. */
+ * finishes. With nothing in flight and nothing given it times out, or, with
+ * portMAX_DELAY, would block for ever: a hang. */
 BaseType_t xSemaphoreTake(SemaphoreHandle_t semaphore, TickType_t ticks) {
   while (!semaphore->given) {
     if (model.count == 0) {
-      if (ticks != 0) ++model.hangs;
-      return pdFALSE;
+      if (ticks == portMAX_DELAY) ++model.hangs;
+      return pdFALSE; /* else it times out */
     }
     if (ticks == 0) return pdFALSE;
     finish_oldest();
@@ -219,37 +222,41 @@ typedef struct test_case {
   int app_in_flight_at_start; /* the application's transfer still queued when the draw starts */
   int app_between_draws;      /* ... finishing after a first draw, before a second */
   unsigned app_at_draw;       /* ... queued by another task during the draw */
+  int callback_lost;          /* someone registered another callback over the adapter's */
   rgb565pack_status status;
 } test_case;
 
 #define ROW (2 * kPictureWidth)
 
 static const test_case cases[] = {
-    {"one buffer, several blocks", 1, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0,
+    {"one buffer, several blocks", 1, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
      RGB565PACK_OK},
-    {"two buffers, several blocks", 2, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0,
+    {"two buffers, several blocks", 2, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
      RGB565PACK_OK},
     {"one buffer, transfers finishing as queued", 1, 2 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 1, 0,
-     0, 0, RGB565PACK_OK},
+     0, 0, 0, RGB565PACK_OK},
     {"two buffers, transfers finishing as queued", 2, 2 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 1, 0,
-     0, 0, RGB565PACK_OK},
-    {"one block", 2, kPictureHeight *ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, RGB565PACK_OK},
-    {"low byte first (swap_color_bytes)", 2, 3 * ROW, 0, RGB565PACK_LOW_BYTE_FIRST, 0, 0, 0, 0,
+     0, 0, 0, RGB565PACK_OK},
+    {"one block", 2, ROW *kPictureHeight, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
+     RGB565PACK_OK},
+    {"low byte first (swap_color_bytes)", 2, 3 * ROW, 0, RGB565PACK_LOW_BYTE_FIRST, 0, 0, 0, 0, 0,
      RGB565PACK_OK},
     {"i80 max_transfer_bytes below the buffer", 2, 5 * ROW, 2 * ROW, RGB565PACK_HIGH_BYTE_FIRST, 0,
-     0, 0, 0, RGB565PACK_OK},
+     0, 0, 0, 0, RGB565PACK_OK},
     {"i80 max_transfer_bytes below one row", 2, 5 * ROW, ROW - 2, RGB565PACK_HIGH_BYTE_FIRST, 0, 0,
-     0, 0, RGB565PACK_BAD_ARGUMENT},
+     0, 0, 0, RGB565PACK_BAD_ARGUMENT},
     {"shared IO: app transfer in flight at the start, one buffer", 1, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK},
     {"shared IO: app transfer in flight at the start, two buffers", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK},
     {"shared IO: app transfer between two draws, one buffer", 1, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK},
     {"shared IO: app transfer between two draws, two buffers", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK},
     {"shared IO: another task's transfer during the draw fails it", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 2, RGB565PACK_SINK_FAILED},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 2, 0, RGB565PACK_SINK_FAILED},
+    {"callback replaced: the wait times out, nothing waits for ever", 2, 3 * ROW, 0,
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 1, RGB565PACK_SINK_FAILED},
 };
 
 static int check(const char *name, int holds, const char *what) {
@@ -274,6 +281,7 @@ static int run(const test_case *c) {
   model.max_transfer_bytes = c->max_transfer_bytes;
   model.finish_at_queue = c->finish_at_queue;
   model.app_at_draw = c->app_at_draw;
+  model.callback_lost = c->callback_lost;
   model.callback = app_on_color_trans_done; /* the IO's own, set at its creation */
   model.callback_context = &app_context;
   config.order = c->order;
