@@ -2,10 +2,11 @@
  * use, for compiling them on a host. */
 #ifndef ARDUINO_H_STUB
 #define ARDUINO_H_STUB
-#include <stdint.h>
-#include <stddef.h>
-#include <string.h>
 #include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
 #include "sdkconfig.h"
 typedef bool boolean;
 typedef uint8_t byte;
