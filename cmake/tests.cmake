@@ -72,6 +72,9 @@ if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
   set_tests_properties(cortex_m0.display_reader PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
+# The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
+include(display_reader/examples/adapters/adapters.cmake)
+
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
   # compiler, then that build installed and its programs run.
