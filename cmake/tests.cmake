@@ -45,6 +45,7 @@ gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
   tool_picture_tests conversion_run/pictures_from_tools_test.cc
+  readme_tests conversion_run/readme_test.cc
   unpack_tests unpack/rgb565unpack_test.cc
   example_tests display_reader/examples/draw_to_ppm_test.cc)
 set(end_to_end_targets "")
