@@ -156,7 +156,8 @@ endfunction()
 if(RGB565PACK_WINDOWS_LEG)
   # rgb565pack.exe and rgb565unpack.exe under Wine.
   find_program(WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
-  set(wine WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix ${WINE64})
+  # LANG: Wine turns the host's argument bytes into the wide command line through it.
+  set(wine WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix LANG=C.UTF-8 ${WINE64})
   # Wine's first start creates its prefix, noisily; do it once, before the tests.
   add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)

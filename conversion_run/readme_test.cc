@@ -6,7 +6,6 @@
 // may carry any name.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
