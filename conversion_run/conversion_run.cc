@@ -190,6 +190,8 @@ class ConversionRun {
       messages_.Say("warning: " + PrintableName(path) + " has " + picture_.layout_differences() +
                     "; " + kLayoutAdvice);
     }
+    if (xsize == 0 || ysize == 0)
+      messages_.Say("note: " + EmptyPictureNote(PrintableName(path), xsize, ysize));
     const TableEntry entry = {static_cast<uint16_t>(number), xsize, ysize,
                               static_cast<uint32_t>(offset_)};
     Output(writer_.AppendTableEntry(entry));
