@@ -425,13 +425,8 @@ TEST(ConversionRunTest, TheCommitPointDecidesWhatAnInterruptLeaves) {
 // once, and then writes its own pair whole; neither removes the other's files
 // nor says anything false.
 TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
-  InProcessRun first, second;
-  first.AddPicture(0, 4, 4);
-  second.AddPicture(0, 2, 2);
-  second.AddPicture(1, 3, 3);
-  // The second run writes into the first's BMP_DATA.
-  fs::remove_all(second.dir.path() / kDataFolder);
-  fs::create_directory_symlink(first.dir.path() / kDataFolder, second.dir.path() / kDataFolder);
+  InProcessRun run;
+  run.AddPicture(0, 4, 4);
   struct SeesTheLock : FileSystemWrapper {
     Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
       const Status locked = FileSystemWrapper::Lock(path, wait, lock, busy);
@@ -443,24 +438,32 @@ TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
   int second_status = -1;
   std::thread second_run;
   FaultyFileSystem first_files;
-  // Between the first run's last write and its commit, the second starts.
+  // Between the first run's last write and its commit, the second starts,
+  // with one more picture.
   first_files.Add({Call::kRename, kPixelDataName, 0, 0, false, [&] {
-                     second_run =
-                         std::thread([&] { second_status = second.Convert(second_files); });
+                     run.AddPicture(1, 3, 3);
+                     second_run = std::thread([&] {
+                       std::FILE* out = std::fopen((run.dir / "second-out").c_str(), "w+b");
+                       std::FILE* err = std::fopen((run.dir / "second-err").c_str(), "w+b");
+                       second_status = RunConversion(run.folder(), out, err, second_files);
+                       std::fclose(out);
+                       std::fclose(err);
+                     });
                      for (int i = 0; i < 500 && !second_files.waiting; ++i) {
                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
                      }
                    }});
-  EXPECT_EQ(first.Convert(first_files), kExitFinished);
+  EXPECT_EQ(run.Convert(first_files), kExitFinished);
   second_run.join();
   EXPECT_TRUE(second_files.waiting);
-  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(second_status, kExitFinished);
-  EXPECT_EQ(second.err, "rgb565pack: waiting for another rgb565pack writing " +
-                            InFolder(second.folder(), kDataFolder) + "\n");
-  EXPECT_EQ(first.Table().size(), 32u);  // the second's pair, whole
-  EXPECT_EQ(first.PixelData().size(), 2u * (4 + 9));
-  EXPECT_TRUE(first.Leftovers().empty()) << first.Leftovers().front();
+  EXPECT_EQ(ReadBytes(run.dir / "second-err"),
+            "rgb565pack: waiting for another rgb565pack writing " +
+                InFolder(run.folder(), kDataFolder) + "\n");
+  EXPECT_EQ(run.Table().size(), 32u);  // the second's pair, whole
+  EXPECT_EQ(run.PixelData().size(), 2u * (16 + 9));
+  EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
 }
 
 // A picture with no pixels is packed as the format allows, with a note: its
