@@ -55,10 +55,10 @@ def main():
     parser.add_argument("--scratch", default=None)
     parser.add_argument("--make-workload", default=None)
     args = parser.parse_args()
-    pack = os.path.join(args.bin, "rgb565pack")
-    unpack = os.path.join(args.bin, "rgb565unpack")
-    make = args.make_workload or os.path.join(args.bin, "make_workload")
-    scratch = args.scratch or tempfile.mkdtemp(prefix="commit_kill_")
+    pack = os.path.abspath(os.path.join(args.bin, "rgb565pack"))
+    unpack = os.path.abspath(os.path.join(args.bin, "rgb565unpack"))
+    make = os.path.abspath(args.make_workload or os.path.join(args.bin, "make_workload"))
+    scratch = os.path.abspath(args.scratch or tempfile.mkdtemp(prefix="commit_kill_"))
     sig = getattr(signal, "SIG" + args.signal)
 
     series = {}
@@ -71,11 +71,18 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "BMP_DATA"))
 
+    # The series in use is the folder BMP_FILE; the other waits beside it.
+    for kind in series:
+        shutil.copytree(series[kind], os.path.join(work, kind))
+    in_use = [None]
+
     def use(kind):
-        link = os.path.join(work, "BMP_FILE")
-        if os.path.lexists(link):
-            os.remove(link)
-        os.symlink(series[kind], link)
+        if in_use[0] == kind:
+            return
+        if in_use[0] is not None:
+            os.rename(os.path.join(work, "BMP_FILE"), os.path.join(work, in_use[0]))
+        os.rename(os.path.join(work, kind), os.path.join(work, "BMP_FILE"))
+        in_use[0] = kind
 
     def run_pack():
         return subprocess.run([pack], cwd=work, stdout=subprocess.DEVNULL,
@@ -134,7 +141,7 @@ def main():
         other = os.path.join(scratch, "work2")
         shutil.rmtree(other, ignore_errors=True)
         os.makedirs(other)
-        os.symlink(series["landscape"], os.path.join(other, "BMP_FILE"))
+        shutil.copytree(series["landscape"], os.path.join(other, "BMP_FILE"))
         os.symlink(data, os.path.join(other, "BMP_DATA"))
         mixed = bad_status = false_messages = 0
         for _ in range(args.overlap):

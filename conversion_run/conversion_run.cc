@@ -62,7 +62,8 @@ bool HasPictureFolder(FileSystem& files, const std::string& folder, ReportStream
                       Messages& messages) {
   const std::string picture_folder = InFolder(folder, kPictureFolder);
   FileFacts facts;
-  if (Status looked = files.Look(picture_folder, &facts); !looked.ok()) {
+  // A link to a folder is as good as the folder.
+  if (Status looked = files.LookThrough(picture_folder, &facts); !looked.ok()) {
     messages.Fault(looked);
     return false;
   }

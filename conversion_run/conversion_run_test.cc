@@ -466,6 +466,20 @@ TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
   EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
 }
 
+// A BMP_FILE that is a link to a folder of pictures is that folder.
+TEST(ConversionRunTest, APictureFolderMayBeALink) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "links are POSIX things";
+#endif
+  InProcessRun run;
+  fs::rename(run.dir.path() / kPictureFolder, run.dir.path() / "pictures");
+  fs::create_directory_symlink("pictures", run.dir.path() / kPictureFolder);
+  run.AddPicture(0, 2, 2);
+  EXPECT_EQ(run.Convert(), kExitFinished);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.Table().size(), 16u);
+}
+
 // A picture with no pixels is packed as the format allows, with a note: its
 // entry is there, and nothing draws.
 TEST(ConversionRunTest, APictureWithNoPixelsGetsANote) {
