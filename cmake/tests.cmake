@@ -21,6 +21,8 @@ add_executable(unit_tests
   files/printable_name_test.cc
   picture_input/colour_note_test.cc
   picture_input/natural_order_test.cc
+  picture_input/picture_header_test.cc
+  picture_input/picture_reader_test.cc
   picture_input/picture_prep_test.cc
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
@@ -38,6 +40,8 @@ target_compile_definitions(program_run PRIVATE RGB565PACK_LEGS_DIR="${CMAKE_BINA
 target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core program_run
                                          GTest::gtest_main)
 add_dependencies(unit_tests rgb565pack rgb565unpack)
+target_compile_definitions(unit_tests PRIVATE
+  RGB565PACK_PICTURE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures")
 gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc

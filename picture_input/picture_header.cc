@@ -14,7 +14,7 @@ uint32_t Little24(const uint8_t* p) { return uint32_t{p[2]} << 16 | Little16(p);
 uint32_t Little32(const uint8_t* p) { return uint32_t{p[3]} << 24 | Little24(p); }
 
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr size_t kPngHeaderBytes = 33;  // the signature and the IHDR chunk, without its CRC
+constexpr size_t kPngHeaderBytes = 33;  // the signature and the IHDR chunk with its CRC
 
 // The formats' signatures: where a file's first bytes say what it is.
 struct Signature {
@@ -147,7 +147,7 @@ bool ReadPng(HeaderReading& reading, PictureHeader* header) {
                            Number(header->height));
   }
   // An eXIf chunk before the pixel data turns the picture, as in a browser.
-  for (uint64_t at = kPngHeaderBytes + 4;;) {
+  for (uint64_t at = kPngHeaderBytes;;) {
     if (!reading.Have(at + 8)) return false;
     const uint32_t size = Big32(reading.bytes() + at);
     const uint8_t* type = reading.bytes() + at + 4;
