@@ -13,9 +13,8 @@ bool DecodedPicture::Allocate(const PictureFile& file) {
   const uint64_t height = quarter ? header.width : header.height;
   const uint64_t bytes = 4 * width * height;  // sides are below 2^31: no overflow
   if (bytes > SIZE_MAX / 2) return false;
-  pixels_ = std::unique_ptr<uint8_t[], PixelRelease>(new (std::nothrow)
-                                                     uint8_t[static_cast<size_t>(bytes)],
-                                                 PixelRelease{});
+  pixels_ = std::unique_ptr<uint8_t[], PixelRelease>(
+      new (std::nothrow) uint8_t[static_cast<size_t>(bytes)], PixelRelease{});
   if (!pixels_) return false;
   width_ = static_cast<uint32_t>(width);
   height_ = static_cast<uint32_t>(height);
@@ -37,7 +36,8 @@ void DecodedPicture::ShownRow(unsigned orientation, uint32_t y, uint8_t* rgba) c
     const uint32_t from = orientation == 3 || orientation == 4 ? height_ - 1 - y : y;
     const uint8_t* row = pixels + stride * from;
     if (orientation == 2 || orientation == 3) {
-      for (uint32_t x = 0; x < width_; ++x) std::memcpy(rgba + 4 * x, row + 4 * (width_ - 1 - x), 4);
+      for (uint32_t x = 0; x < width_; ++x)
+        std::memcpy(rgba + 4 * x, row + 4 * (width_ - 1 - x), 4);
     } else {
       std::memcpy(rgba, row, stride);
     }

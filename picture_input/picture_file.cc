@@ -9,15 +9,15 @@
 
 namespace rgb565pack {
 
-PictureFile::PictureFile(FileSystem& files, File file, uint64_t length,
-                         const PictureHeader& header, std::string colour_note)
+PictureFile::PictureFile(FileSystem& files, File file, uint64_t length, const PictureHeader& header,
+                         std::string colour_note)
     : files_(files),
       file_(std::move(file)),
       name_(PrintableName(file_.path())),
       length_(length),
       header_(header),
       colour_note_(std::move(colour_note)),
-      block_(new(std::nothrow) uint8_t[kBlockBytes]) {
+      block_(new (std::nothrow) uint8_t[kBlockBytes]) {
   if (!block_) failure_ = Status::IoError("cannot read " + name_ + ": out of memory");
 }
 
@@ -90,9 +90,8 @@ bool PictureFile::ReadRest(std::vector<uint8_t>* bytes) {
 }
 
 Status PictureFile::CutShort() const {
-  return Status::Inconsistent(name_ + " is cut short: its " +
-                              PictureFormatName(header_.format) + " data ends at byte " +
-                              std::to_string(length_));
+  return Status::Inconsistent(name_ + " is cut short: its " + PictureFormatName(header_.format) +
+                              " data ends at byte " + std::to_string(length_));
 }
 
 Status PictureFile::Corrupt(const std::string& words) const {
@@ -101,8 +100,8 @@ Status PictureFile::Corrupt(const std::string& words) const {
 }
 
 Status PictureFile::TooLarge() const {
-  return Status::TooLarge(name_ + " is too large to decode here: " +
-                          std::to_string(header_.width) + " x " + std::to_string(header_.height));
+  return Status::TooLarge(name_ + " is too large to decode here: " + std::to_string(header_.width) +
+                          " x " + std::to_string(header_.height));
 }
 
 }  // namespace rgb565pack

@@ -70,17 +70,19 @@ class HeaderReading {
     if (count <= file_length_) {
       // Metadata can run long before a JPEG's frame: ask for room to spare, so
       // that a file of many segments takes a few calls, not one a segment.
-      const uint64_t generous = std::max<uint64_t>(count, std::min<uint64_t>(file_length_, 2 * length_));
+      const uint64_t generous =
+          std::max<uint64_t>(count, std::min<uint64_t>(file_length_, 2 * length_));
       more_ = static_cast<size_t>(std::min<uint64_t>(generous, SIZE_MAX));
       return false;
     }
-    failure_ = Status::Inconsistent(name_ + " is cut short: its " + PictureFormatName(format_) +
-                                    " header ends at byte " + Number(std::min<uint64_t>(length_, file_length_)) +
-                                    " of " + Number(count));
+    failure_ = Status::Inconsistent(
+        name_ + " is cut short: its " + PictureFormatName(format_) + " header ends at byte " +
+        Number(std::min<uint64_t>(length_, file_length_)) + " of " + Number(count));
     return false;
   }
   bool Corrupt(const std::string& why) {
-    failure_ = Status::Inconsistent(name_ + " is not a valid " + PictureFormatName(format_) + ": " + why);
+    failure_ =
+        Status::Inconsistent(name_ + " is not a valid " + PictureFormatName(format_) + ": " + why);
     return false;
   }
 
@@ -197,8 +199,8 @@ bool ReadJpeg(HeaderReading& reading, PictureHeader* header) {
       header->height = Big16(reading.bytes() + at + 5);
       header->width = Big16(reading.bytes() + at + 7);
       if (header->width == 0 || header->height == 0) {
-        return reading.Corrupt("its frame header gives a size of " + Number(header->width) +
-                               " x " + Number(header->height));
+        return reading.Corrupt("its frame header gives a size of " + Number(header->width) + " x " +
+                               Number(header->height));
       }
       have_frame = true;
     } else if (marker == 0xE1) {

@@ -35,8 +35,8 @@ std::string JpegSegment(unsigned marker, const std::string& data) {
 }
 std::string Jpeg(unsigned width, unsigned height, const std::string& before_frame = "",
                  unsigned frame_marker = 0xC0) {
-  return std::string("\xff\xd8", 2) + JpegSegment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) +
-         before_frame +
+  return std::string("\xff\xd8", 2) +
+         JpegSegment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) + before_frame +
          JpegSegment(frame_marker, std::string("\x08", 1) + Big16(height) + Big16(width) +
                                        std::string("\x01\x01\x11\x00", 4)) +
          JpegSegment(0xDA, std::string("\x01\x01\x00\x00\x3f\x00", 6));
@@ -44,11 +44,11 @@ std::string Jpeg(unsigned width, unsigned height, const std::string& before_fram
 std::string Exif(unsigned orientation, bool big) {
   return JpegSegment(0xE1, std::string("Exif\0\0", 6) + Tiff(orientation, big));
 }
-std::string Gif(const char* version, unsigned screen_width, unsigned screen_height,
-                unsigned left, unsigned top, unsigned width, unsigned height) {
+std::string Gif(const char* version, unsigned screen_width, unsigned screen_height, unsigned left,
+                unsigned top, unsigned width, unsigned height) {
   return version + Little16(screen_width) + Little16(screen_height) + std::string("\x80\0\0", 3) +
-         std::string(6, '\0') +                                       // a colour table of 2
-         std::string("\x21\xf9\x04\x01\0\0\0\0", 8) +                 // graphic control
+         std::string(6, '\0') +                        // a colour table of 2
+         std::string("\x21\xf9\x04\x01\0\0\0\0", 8) +  // graphic control
          "\x2c" + Little16(left) + Little16(top) + Little16(width) + Little16(height) + '\0';
 }
 std::string Riff(const std::string& chunk, const std::string& data) {
@@ -66,8 +66,8 @@ struct Read {
 };
 Read ReadHeader(const std::string& bytes, uint64_t file_length) {
   Read read;
-  read.status = ReadPictureHeader("x", reinterpret_cast<const uint8_t*>(bytes.data()),
-                                  bytes.size(), file_length, &read.header, &read.more);
+  read.status = ReadPictureHeader("x", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                  file_length, &read.header, &read.more);
   return read;
 }
 
@@ -97,8 +97,8 @@ TEST(PictureHeaderTest, ReadsSizesAsShown) {
       {Gif("GIF89a", 10, 8, 4, 3, 10, 10), PictureFormat::kGif, 14, 13, 1},
       {Gif("GIF87a", 2, 2, 0, 0, 5, 6), PictureFormat::kGif, 5, 6, 1},
       {Riff("VP8 ", vp8), PictureFormat::kWebp, 640, 480, 1},
-      {Riff("VP8L", std::string(1, '\x2f') + Little32(99 | 49 << 14)), PictureFormat::kWebp, 100, 50,
-       1},
+      {Riff("VP8L", std::string(1, '\x2f') + Little32(99 | 49 << 14)), PictureFormat::kWebp, 100,
+       50, 1},
       {Riff("VP8X", std::string(4, '\0') + std::string("\x3f\x01\0\xef\0\0", 6)),
        PictureFormat::kWebp, 320, 240, 1},
       {Bmp(40, Little32(320) + Little32(240)), PictureFormat::kBmp, 320, 240, 1},
@@ -165,10 +165,12 @@ TEST(PictureHeaderTest, NamesWhatIsWrong) {
       {Jpeg(0, 10), Jpeg(0, 10).size(),
        "x is not a valid JPEG: its frame header gives a size of 0 x 10"},
       {std::string("GIF89a\2\0\2\0\0\0\0\x3b", 14), 14, "x is not a valid GIF: it has no frame"},
-      {Riff("VP8 ", std::string(10, '\0')), 30, "x is not a valid WebP: its VP8 frame has no start code"},
+      {Riff("VP8 ", std::string(10, '\0')), 30,
+       "x is not a valid WebP: its VP8 frame has no start code"},
       {Riff("ABCD", std::string(10, '\0')), 30,
        "x is not a valid WebP: its first chunk is not VP8, VP8L or VP8X"},
-      {Bmp(40, Little32(0) + Little32(4)), 58, "x is not a valid BMP: its header gives a size of 0 x 4"},
+      {Bmp(40, Little32(0) + Little32(4)), 58,
+       "x is not a valid BMP: its header gives a size of 0 x 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

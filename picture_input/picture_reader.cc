@@ -111,8 +111,8 @@ Status OpenPicture(FileSystem& files, const std::string& path,
       wanted = more;
     }
     std::string note = ColourNote(head.data(), std::min(head.size(), kNoteBytes));
-    auto picture =
-        std::make_unique<PictureFile>(files, std::move(file), facts.length, header, std::move(note));
+    auto picture = std::make_unique<PictureFile>(files, std::move(file), facts.length, header,
+                                                 std::move(note));
     if (!picture->failure().ok()) return picture->failure();
     return Open(std::move(picture), head, reader);
   } catch (const std::bad_alloc&) {

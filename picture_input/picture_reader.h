@@ -55,7 +55,8 @@ class PictureReader {
 // ReadPictureHeader): gives the header's failures, the file system's, or
 // "cannot read PATH: this rgb565pack reads no WebP pictures (it was built
 // without libwebp)".
-Status OpenPicture(FileSystem& files, const std::string& path, std::unique_ptr<PictureReader>* reader);
+Status OpenPicture(FileSystem& files, const std::string& path,
+                   std::unique_ptr<PictureReader>* reader);
 
 // The formats that this build decodes and the libraries it decodes them with,
 // for --version: "PNG (libpng 1.6.39), JPEG (libjpeg-turbo 2.1.5), ...".

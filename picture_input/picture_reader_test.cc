@@ -138,26 +138,46 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
     int library_bound;  // the largest difference allowed with the library
     int stb_bound;      // with stb_image; -1 where stb_image refuses the file
   } fixtures[] = {
-      {"png_rgb8.png", 0, 0},           {"png_rgba8.png", 0, 0},
-      {"png_grey1.png", 0, 0},          {"png_grey4.png", 0, 0},
-      {"png_grey8_trns.png", 0, 0},     {"png_grey_alpha8.png", 0, 0},
-      {"png_palette4_trns.png", 0, 0},  {"png_palette8.png", 0, 0},
-      {"png_rgb16.png", 0, 0},          {"png_rgba16.png", 0, 0},
-      {"png_grey16.png", 0, 0},         {"png_rgb_trns.png", 0, 0},
-      {"png_interlaced.png", 0, 0},     {"png_exif6.png", 0, 0},
-      {"jpeg_420.jpg", 0, 0},           {"jpeg_422.jpg", 0, 0},
-      {"jpeg_444.jpg", 0, 0},           {"jpeg_grey.jpg", 0, 0},
-      {"jpeg_progressive.jpg", 0, 0},   {"jpeg_cmyk.jpg", 0, 0},
-      {"jpeg_orientation2.jpg", 0, 0},  {"jpeg_orientation3.jpg", 0, 0},
-      {"jpeg_orientation4.jpg", 0, 0},  {"jpeg_orientation5.jpg", 0, 0},
-      {"jpeg_orientation6.jpg", 0, 0},  {"jpeg_orientation7.jpg", 0, 0},
-      {"jpeg_orientation8.jpg", 0, 0},  {"gif_basic.gif", 0, 0},
-      {"gif_transparent.gif", 0, 0},    {"gif_interlaced.gif", 0, 0},
-      {"gif_offset.gif", 0, 0},         {"gif_grown.gif", 0, -1},
-      {"gif_animated.gif", 0, 0},       {"webp_lossless.webp", 0, 0},
-      {"webp_lossless_alpha.webp", 0, 0}, {"webp_lossy.webp", 0, 0},
-      {"webp_lossy_alpha.webp", 0, 0},  {"webp_animated.webp", 0, 0},
-      {"bmp_served.bmp", 0, 0},         {"bmp_palette8.bmp", 0, 0},
+      {"png_rgb8.png", 0, 0},
+      {"png_rgba8.png", 0, 0},
+      {"png_grey1.png", 0, 0},
+      {"png_grey4.png", 0, 0},
+      {"png_grey8_trns.png", 0, 0},
+      {"png_grey_alpha8.png", 0, 0},
+      {"png_palette4_trns.png", 0, 0},
+      {"png_palette8.png", 0, 0},
+      {"png_rgb16.png", 0, 0},
+      {"png_rgba16.png", 0, 0},
+      {"png_grey16.png", 0, 0},
+      {"png_rgb_trns.png", 0, 0},
+      {"png_interlaced.png", 0, 0},
+      {"png_exif6.png", 0, 0},
+      {"jpeg_420.jpg", 0, 0},
+      {"jpeg_422.jpg", 0, 0},
+      {"jpeg_444.jpg", 0, 0},
+      {"jpeg_grey.jpg", 0, 0},
+      {"jpeg_progressive.jpg", 0, 0},
+      {"jpeg_cmyk.jpg", 0, 0},
+      {"jpeg_orientation2.jpg", 0, 0},
+      {"jpeg_orientation3.jpg", 0, 0},
+      {"jpeg_orientation4.jpg", 0, 0},
+      {"jpeg_orientation5.jpg", 0, 0},
+      {"jpeg_orientation6.jpg", 0, 0},
+      {"jpeg_orientation7.jpg", 0, 0},
+      {"jpeg_orientation8.jpg", 0, 0},
+      {"gif_basic.gif", 0, 0},
+      {"gif_transparent.gif", 0, 0},
+      {"gif_interlaced.gif", 0, 0},
+      {"gif_offset.gif", 0, 0},
+      {"gif_grown.gif", 0, -1},
+      {"gif_animated.gif", 0, 0},
+      {"webp_lossless.webp", 0, 0},
+      {"webp_lossless_alpha.webp", 0, 0},
+      {"webp_lossy.webp", 0, 0},
+      {"webp_lossy_alpha.webp", 0, 0},
+      {"webp_animated.webp", 0, 0},
+      {"bmp_served.bmp", 0, 0},
+      {"bmp_palette8.bmp", 0, 0},
       {"bmp_v4.bmp", 0, 0},
   };
   for (const auto& fixture : fixtures) {
@@ -205,16 +225,19 @@ TEST(PictureReaderTest, RefusesFilesCutShort) {
 // A read that fails midway, or that runs out of memory, is the reader's
 // failure, with the file system's words; nothing is thrown.
 TEST(PictureReaderTest, GivesReadFailures) {
-  for (const char* name : {"png_rgb8.png", "png_interlaced.png", "jpeg_420.jpg",
-                           "jpeg_cmyk.jpg", "gif_interlaced.gif", "webp_lossy_alpha.webp",
-                           "bmp_served.bmp", "bmp_v4.bmp"}) {
+  for (const char* name :
+       {"png_rgb8.png", "png_interlaced.png", "jpeg_420.jpg", "jpeg_cmyk.jpg", "gif_interlaced.gif",
+        "webp_lossy_alpha.webp", "bmp_served.bmp", "bmp_v4.bmp"}) {
     if (For(name) == Decoder::kNone) continue;
     for (int passes : {0, 1}) {
       for (bool out_of_memory : {false, true}) {
         SCOPED_TRACE(std::string(name) + " after " + std::to_string(passes) + " reads" +
                      (out_of_memory ? ", no memory" : ""));
         FaultyFileSystem files;
-        files.Add({.call = Call::kReadAt, .path_part = name, .error = EIO, .passes = passes,
+        files.Add({.call = Call::kReadAt,
+                   .path_part = name,
+                   .error = EIO,
+                   .passes = passes,
                    .out_of_memory = out_of_memory});
         Pixels pixels;
         const Status decoded = Decode(files, Fixture(name), &pixels);

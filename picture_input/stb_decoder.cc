@@ -17,10 +17,9 @@
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
-#include "stb_image.h"
-
 #include "picture_input/decoded_picture.h"
 #include "picture_input/format_decoders.h"
+#include "stb_image.h"
 
 namespace rgb565pack {
 namespace {
@@ -28,7 +27,8 @@ namespace {
 int OnRead(void* user, char* bytes, int count) {
   auto* file = static_cast<PictureFile*>(user);
   size_t got = 0;
-  if (count <= 0 || !file->Read(reinterpret_cast<uint8_t*>(bytes), static_cast<size_t>(count), &got)) {
+  if (count <= 0 ||
+      !file->Read(reinterpret_cast<uint8_t*>(bytes), static_cast<size_t>(count), &got)) {
     return 0;
   }
   return static_cast<int>(got);
