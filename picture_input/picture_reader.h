@@ -5,7 +5,7 @@
 // - JPEG: baseline and progressive; CMYK and YCCK converted as browsers do
 //   (as Adobe's inverted CMYK); EXIF orientation applied.
 // - PNG: every bit depth, palette, grey, alpha, tRNS; 16-bit samples brought
-//   to 8 bits as Chromium does.
+//   to 8 bits as Chromium does (their high byte); an eXIf orientation applied.
 // - GIF: the first frame, over transparency outside it.
 // - WebP: lossless and lossy, with alpha.
 // - BMP: the layout rgb565pack reads (bmp_layout.h) as it reads it; other BMP
