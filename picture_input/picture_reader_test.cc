@@ -128,10 +128,15 @@ Decoder For(const std::string& name) {
   return pick(kNo);  // BMP of other layouts: stb_image only
 }
 
-// Each fixture's pixels against Chromium's. The libraries are exact but for
-// JPEG and lossy WebP, whose largest difference from Chromium (a newer
-// libjpeg-turbo and libwebp) was measured on these files; stb_image decodes
-// JPEG with its own IDCT, upsampling and colour conversion.
+// Each fixture's pixels against Chromium's. With the libraries (libpng,
+// libjpeg-turbo set up as Chromium sets it up, giflib, libwebp), every one is
+// exact, JPEG and lossy WebP included: the largest difference measured on
+// these files is 0. stb_image (Windows) is exact on PNG, GIF and BMP; it
+// decodes JPEG with its own IDCT, upsampling and colour conversion: 1 or 2
+// levels apart, and up to 93 in the last column of a 4:2:2 picture of odd
+// width, where libjpeg-turbo's upsampler reads the padding column and stb's
+// repeats the last chroma sample. stb_image refuses a GIF whose first frame
+// reaches past its screen, which Chromium draws on a grown screen.
 TEST(PictureReaderTest, DecodesAsChromiumDoes) {
   const struct {
     const char* name;
@@ -152,19 +157,19 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
       {"png_rgb_trns.png", 0, 0},
       {"png_interlaced.png", 0, 0},
       {"png_exif6.png", 0, 0},
-      {"jpeg_420.jpg", 0, 0},
-      {"jpeg_422.jpg", 0, 0},
-      {"jpeg_444.jpg", 0, 0},
-      {"jpeg_grey.jpg", 0, 0},
-      {"jpeg_progressive.jpg", 0, 0},
-      {"jpeg_cmyk.jpg", 0, 0},
-      {"jpeg_orientation2.jpg", 0, 0},
-      {"jpeg_orientation3.jpg", 0, 0},
-      {"jpeg_orientation4.jpg", 0, 0},
-      {"jpeg_orientation5.jpg", 0, 0},
-      {"jpeg_orientation6.jpg", 0, 0},
-      {"jpeg_orientation7.jpg", 0, 0},
-      {"jpeg_orientation8.jpg", 0, 0},
+      {"jpeg_420.jpg", 0, 2},
+      {"jpeg_422.jpg", 0, 93},
+      {"jpeg_444.jpg", 0, 1},
+      {"jpeg_grey.jpg", 0, 1},
+      {"jpeg_progressive.jpg", 0, 2},
+      {"jpeg_cmyk.jpg", 0, 2},
+      {"jpeg_orientation2.jpg", 0, 2},
+      {"jpeg_orientation3.jpg", 0, 2},
+      {"jpeg_orientation4.jpg", 0, 2},
+      {"jpeg_orientation5.jpg", 0, 2},
+      {"jpeg_orientation6.jpg", 0, 2},
+      {"jpeg_orientation7.jpg", 0, 2},
+      {"jpeg_orientation8.jpg", 0, 2},
       {"gif_basic.gif", 0, 0},
       {"gif_transparent.gif", 0, 0},
       {"gif_interlaced.gif", 0, 0},

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -45,6 +46,36 @@ int OnEnd(void* user) {
 
 void Release(void* pixels) { stbi_image_free(pixels); }
 
+// Whether a GIF holds the whole of its first frame: its blocks walked, by
+// their sizes, to the end of the frame's data. stb_image reads zeros past the
+// end of a GIF and goes on, so a file cut short is told apart here.
+bool HasWholeFirstFrame(const std::vector<uint8_t>& gif) {
+  const auto table = [](uint8_t flags) {
+    return flags & 0x80 ? size_t{3} << ((flags & 7) + 1) : 0;
+  };
+  if (gif.size() < 13) return false;
+  size_t at = 13 + table(gif[10]);
+  const auto skip_blocks = [&] {  // sub-blocks up to the empty one
+    while (at < gif.size() && gif[at] != 0) at += 1 + size_t{gif[at]};
+    if (at >= gif.size()) return false;
+    ++at;
+    return true;
+  };
+  while (at < gif.size()) {
+    if (gif[at] == 0x21) {
+      at += 2;
+      if (!skip_blocks()) return false;
+    } else if (gif[at] == 0x2C) {
+      if (at + 11 > gif.size()) return false;
+      at += 10 + table(gif[at + 9]) + 1;  // the descriptor, its colour table, the code size
+      return skip_blocks();
+    } else {
+      return true;  // not a frame: stb_image says what is wrong
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Status OpenWithStbImage(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureReader>* reader) {
@@ -53,10 +84,19 @@ Status OpenWithStbImage(std::unique_ptr<PictureFile> file, std::unique_ptr<Pictu
   const uint32_t width = quarter ? header.height : header.width;
   const uint32_t height = quarter ? header.width : header.height;
   if (uint64_t{width} * height > INT_MAX / 4) return file->TooLarge();
-  const stbi_io_callbacks callbacks = {OnRead, OnSkip, OnEnd};
   int got_width = 0, got_height = 0, channels = 0;
-  stbi_uc* pixels =
-      stbi_load_from_callbacks(&callbacks, file.get(), &got_width, &got_height, &channels, 4);
+  stbi_uc* pixels = nullptr;
+  if (header.format == PictureFormat::kGif) {
+    std::vector<uint8_t> gif;
+    if (!file->ReadRest(&gif)) return file->failure();
+    if (!HasWholeFirstFrame(gif) || gif.size() > INT_MAX) return file->CutShort();
+    pixels = stbi_load_from_memory(gif.data(), static_cast<int>(gif.size()), &got_width,
+                                   &got_height, &channels, 4);
+  } else {
+    const stbi_io_callbacks callbacks = {OnRead, OnSkip, OnEnd};
+    pixels =
+        stbi_load_from_callbacks(&callbacks, file.get(), &got_width, &got_height, &channels, 4);
+  }
   if (pixels == nullptr) {
     if (!file->failure().ok()) return file->failure();
     if (file->at_end()) return file->CutShort();
