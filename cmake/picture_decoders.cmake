@@ -21,6 +21,10 @@ target_sources(rgb565pack_core PRIVATE picture_input/picture_reader.cc
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(RGB565PACK_PICTURE_DECODERS "")
 if(RGB565PACK_DECODERS)
+  # A program linked statically (the qemu legs) needs the static libraries.
+  if(CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
+    set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  endif()
   find_package(PNG QUIET)
   find_package(JPEG QUIET)
   find_package(GIF QUIET)

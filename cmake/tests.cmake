@@ -193,6 +193,15 @@ if(RGB565PACK_FUZZERS)
       COMMAND ${name} -runs=5000 -rss_limit_mb=256 ${corpus}
               ${CMAKE_CURRENT_SOURCE_DIR}/bitmap_input/fuzz_seeds)
   endforeach()
+  # Any bytes as a picture file, through every decoder; seeded with the fixtures.
+  add_executable(picture_reader_fuzzer picture_input/picture_reader_fuzzer.cc)
+  target_link_libraries(picture_reader_fuzzer PRIVATE rgb565pack_core)
+  target_link_options(picture_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/corpus/picture_reader_fuzzer)
+  add_test(NAME fuzz.picture_reader_fuzzer
+    COMMAND picture_reader_fuzzer -runs=5000 -rss_limit_mb=256 -max_len=65536
+            ${CMAKE_BINARY_DIR}/corpus/picture_reader_fuzzer
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures)
   add_executable(rgb565pack_reader_fuzzer display_reader/rgb565pack_reader_fuzzer.cc)
   target_link_libraries(rgb565pack_reader_fuzzer PRIVATE rgb565pack_reader)
   target_link_options(rgb565pack_reader_fuzzer PRIVATE -fsanitize=fuzzer)

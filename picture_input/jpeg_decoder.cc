@@ -50,6 +50,9 @@ class JpegReader final : public PictureReader {
   const PictureFile& file() const { return *file_; }
 
  private:
+  // Decodes the next row into `row`; false when libjpeg failed (Failure()).
+  bool ReadScanline(uint8_t* row);
+
   struct ErrorManager {
     jpeg_error_mgr pub;  // first, so that libjpeg's pointer is this one's
     JpegReader* reader;
@@ -123,6 +126,7 @@ class JpegReader final : public PictureReader {
   bool cmyk_ = false;
   std::unique_ptr<uint8_t[]> input_;
   std::unique_ptr<uint8_t[]> cmyk_row_;
+  uint8_t* row_ = nullptr;  // where ReadScanline puts its row
   char words_[JMSG_LENGTH_MAX] = "";
   Status failure_;
 };
@@ -194,14 +198,20 @@ Status JpegReader::DecodeWhole(DecodedPicture* picture) {
 
 Status JpegReader::ReadRow(uint8_t* rgba) {
   if (!failure_.ok()) return failure_;
-  JSAMPROW rows[1] = {cmyk_ ? cmyk_row_.get() : rgba};
-  if (setjmp(error_.jump)) return Failure();
-  if (jpeg_read_scanlines(&info_, rows, 1) != 1) {
-    std::snprintf(words_, sizeof words_, "it has fewer rows than its header gave");
-    std::longjmp(error_.jump, 1);
-  }
+  if (!ReadScanline(cmyk_ ? cmyk_row_.get() : rgba)) return Failure();
   if (cmyk_) FromCmyk(cmyk_row_.get(), rgba);
   return Status::Ok();
+}
+
+bool JpegReader::ReadScanline(uint8_t* row) {
+  row_ = row;  // a member: nothing of this frame is needed after a longjmp
+  if (setjmp(error_.jump)) return false;
+  JSAMPROW rows[1] = {row_};
+  if (jpeg_read_scanlines(&info_, rows, 1) != 1) {
+    std::snprintf(words_, sizeof words_, "it has fewer rows than its header gave");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
