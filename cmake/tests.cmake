@@ -157,13 +157,20 @@ if(RGB565PACK_WINDOWS_LEG)
   # Wine's first start creates its prefix, noisily; do it once, before the tests.
   add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)
-  add_test_leg(windows "env;${wine}" FIXTURE wine FAULT_FILTER "*" FAULT_ARGS -DMINGW_THREADS=posix
+  # It reads PNG, JPEG, GIF and BMP through stb_image (its fault_tests hold
+  # the picture reader's test).
+  add_test_leg(windows "env;${wine}" FIXTURE wine FAULT_FILTER "*"
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
 endif()
 
 if(RGB565PACK_CROSS_LEGS)
   # Linux on other processors, statically linked and run under qemu-user: i686
-  # has a 32-bit size_t and off_t, s390x is big-endian.
+  # has a 32-bit size_t and off_t, s390x is big-endian. i686 and aarch64 read
+  # pictures with the libraries, linked statically from Debian's multiarch
+  # packages (libpng-dev:i386, :arm64 ...); s390x through stb_image alone, since
+  # Debian's s390x packages cannot be installed beside the host's (their
+  # versions lag the host's security updates, which multiarch forbids).
+  # Each leg's fault_tests hold the picture reader's test.
   foreach(leg "i686;i386" "aarch64;aarch64" "s390x;s390x")
     list(GET leg 0 processor)
     list(GET leg 1 qemu_name)
