@@ -13,7 +13,6 @@ uint32_t Little16(const uint8_t* p) { return uint32_t{p[1]} << 8 | p[0]; }
 uint32_t Little24(const uint8_t* p) { return uint32_t{p[2]} << 16 | Little16(p); }
 uint32_t Little32(const uint8_t* p) { return uint32_t{p[3]} << 24 | Little24(p); }
 
-constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kPngHeaderBytes = 33;  // the signature and the IHDR chunk with its CRC
 
 // The formats' signatures: where a file's first bytes say what it is.
@@ -31,23 +30,23 @@ constexpr Signature kSignatures[] = {
 };
 
 // The format whose signature the bytes start with (WebP's has a gap, the RIFF
-// size, in it); kUnknown with `*prefix` set where the bytes are too few to
-// tell but begin a signature.
-PictureFormat FormatOf(const uint8_t* bytes, size_t length, bool* prefix) {
-  *prefix = false;
+// size, in it); kUnknown, with `*begun` set to the format, where the bytes are
+// too few to tell but are the start of its signature.
+PictureFormat FormatOf(const uint8_t* bytes, size_t length, PictureFormat* begun) {
+  *begun = PictureFormat::kUnknown;
   for (const Signature& signature : kSignatures) {
     const size_t compared = std::min(length, signature.length);
     if (std::memcmp(bytes, signature.bytes, compared) != 0) continue;
     if (compared == signature.length) return signature.format;
-    *prefix = true;
+    if (*begun == PictureFormat::kUnknown) *begun = signature.format;
   }
   const auto webp_part = [&](size_t from, size_t to, const char* text) {
     const size_t end = std::min(length, to);
-    return end <= from || std::memcmp(bytes + from, text + 0, end - from) == 0;
+    return end <= from || std::memcmp(bytes + from, text, end - from) == 0;
   };
   if (webp_part(0, 4, "RIFF") && webp_part(8, 12, "WEBP")) {
     if (length >= 12) return PictureFormat::kWebp;
-    *prefix = true;
+    if (*begun == PictureFormat::kUnknown) *begun = PictureFormat::kWebp;
   }
   return PictureFormat::kUnknown;
 }
@@ -361,31 +360,27 @@ Status ReadPictureHeader(const std::string& name, const uint8_t* bytes, size_t l
   *more = 0;
   length = static_cast<size_t>(std::min<uint64_t>(length, file_length));
   if (file_length == 0) return Status::Inconsistent(name + " is empty");
-  bool prefix = false;
-  const PictureFormat format = FormatOf(bytes, length, &prefix);
+  PictureFormat begun = PictureFormat::kUnknown;
+  const PictureFormat format = FormatOf(bytes, length, &begun);
+  if (length == 0) {  // none of a file that has some
+    *more = static_cast<size_t>(std::min<uint64_t>(file_length, 64));
+    return Status::Ok();
+  }
   if (format == PictureFormat::kUnknown) {
-    if (prefix && length < file_length) {
-      *more = static_cast<size_t>(std::min<uint64_t>(file_length, 64));
-      return Status::Ok();
-    }
-    if (!prefix || length == 0) {
+    if (begun == PictureFormat::kUnknown) {
       return Status::Inconsistent(name + " is not a picture: it starts with " +
                                   FirstBytes(bytes, length));
     }
-  }
-  PictureHeader read;
-  read.format = format;
-  bool done = false;
-  if (format == PictureFormat::kUnknown) {
-    // The whole file is the start of a signature: which one, for the message.
-    for (const Signature& signature : kSignatures) {
-      if (std::memcmp(bytes, signature.bytes, length) == 0) {
-        read.format = signature.format;
-        break;
-      }
+    if (length < file_length) {  // a signature begun: more bytes will tell
+      *more = static_cast<size_t>(std::min<uint64_t>(file_length, 64));
+      return Status::Ok();
     }
-    if (read.format == PictureFormat::kUnknown) read.format = PictureFormat::kWebp;
   }
+  // A file that is only the start of a signature is named as that format's,
+  // cut short.
+  PictureHeader read;
+  read.format = format != PictureFormat::kUnknown ? format : begun;
+  bool done = false;
   HeaderReading reading(name, bytes, length, file_length, read.format);
   switch (read.format) {
     case PictureFormat::kPng:

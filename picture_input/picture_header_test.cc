@@ -139,6 +139,7 @@ TEST(PictureHeaderTest, AsksForMoreBytes) {
   EXPECT_EQ(read.header.orientation, 6u);
   EXPECT_EQ(ReadHeader(Png(1, 1).substr(0, 8), 1000).more, 33u);
   EXPECT_EQ(ReadHeader(std::string("\x89P", 2), 1000).more, 64u);  // a signature begun
+  EXPECT_EQ(ReadHeader("", 1000).more, 64u);
 }
 
 TEST(PictureHeaderTest, NamesWhatIsWrong) {
