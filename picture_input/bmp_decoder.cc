@@ -3,6 +3,7 @@
 // of that layout that ends before its pixels do is refused here as cut short,
 // where the BMP_FILE run reads the missing pixels as black.
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "bitmap_input/bmp_layout.h"
@@ -21,14 +22,27 @@ uint64_t PixelArrayEnd(const uint8_t* head) {
 class ServedBmpReader final : public PictureReader {
  public:
   ServedBmpReader(FileSystem& files, const PictureFile& file)
-      : pixels_(BmpPixelReader::kDefaultBlockBytes, files) {
+      : pixels_(BmpPixelReader::kDefaultBlockBytes, files), name_(file.name()) {
     header_ = file.header();
     colour_note_ = file.colour_note();
   }
-  Status Open(const std::string& path) { return pixels_.Open(path); }
+  // The file system may throw std::bad_alloc (a test's fault): it is a
+  // failure like any other here.
+  Status Open(const std::string& path) {
+    try {
+      return pixels_.Open(path);
+    } catch (const std::bad_alloc&) {
+      return Status::IoError("cannot read " + name_ + ": out of memory");
+    }
+  }
   Status ReadRow(uint8_t* rgba) override {
     const uint8_t* bgr = nullptr;
-    Status read = pixels_.NextRow(&bgr);
+    Status read;
+    try {
+      read = pixels_.NextRow(&bgr);
+    } catch (const std::bad_alloc&) {
+      read = Status::IoError("cannot read " + name_ + ": out of memory");
+    }
     if (!read.ok()) return read;
     for (uint32_t x = 0; x < header_.width; ++x, bgr += 3, rgba += 4) {
       rgba[0] = bgr[2];
@@ -41,6 +55,7 @@ class ServedBmpReader final : public PictureReader {
 
  private:
   BmpPixelReader pixels_;
+  std::string name_;  // for messages
 };
 
 }  // namespace

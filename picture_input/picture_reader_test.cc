@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "testing/faulty_file_system.h"
+#include "testing/png_file.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
@@ -234,7 +235,7 @@ TEST(PictureReaderTest, GivesReadFailures) {
        {"png_rgb8.png", "png_interlaced.png", "jpeg_420.jpg", "jpeg_cmyk.jpg", "gif_interlaced.gif",
         "webp_lossy_alpha.webp", "bmp_served.bmp", "bmp_v4.bmp"}) {
     if (For(name) == Decoder::kNone) continue;
-    for (int passes : {0, 1}) {
+    for (int passes : {0, 1, 2}) {
       for (bool out_of_memory : {false, true}) {
         SCOPED_TRACE(std::string(name) + " after " + std::to_string(passes) + " reads" +
                      (out_of_memory ? ", no memory" : ""));
@@ -246,9 +247,9 @@ TEST(PictureReaderTest, GivesReadFailures) {
                    .out_of_memory = out_of_memory});
         Pixels pixels;
         const Status decoded = Decode(files, Fixture(name), &pixels);
-        // Small files take one read past the header: a second fault never strikes.
+        // A small file takes a read or two past the header: a later fault never strikes.
         if (decoded.ok()) {
-          EXPECT_EQ(passes, 1);
+          EXPECT_GE(passes, 1);
           continue;
         }
         EXPECT_TRUE(decoded.IsIoError()) << decoded.message();
@@ -260,6 +261,37 @@ TEST(PictureReaderTest, GivesReadFailures) {
       }
     }
   }
+}
+
+// A read that fails midway through a picture's rows fails that row, and
+// every row after it: a PNG of 300 x 300 stored without compression, read in
+// blocks as the rows are asked for.
+TEST(PictureReaderTest, FailsMidwayThroughRows) {
+#if defined(RGB565PACK_WITH_LIBPNG)
+  TempDir dir;
+  const std::string path = dir / "large.png";
+  std::vector<testing::Rgba> pixels(300 * 300, testing::Rgba{10, 20, 30, 255});
+  testing::WritePngFile(path, 300, 300, pixels, false);
+  for (bool out_of_memory : {false, true}) {
+    FaultyFileSystem files;
+    files.Add({.call = Call::kReadAt,
+               .path_part = "large.png",
+               .error = EIO,
+               .passes = 3,
+               .out_of_memory = out_of_memory});
+    std::unique_ptr<PictureReader> reader;
+    ASSERT_TRUE(OpenPicture(files, path, &reader).ok());
+    std::vector<uint8_t> row(4 * 300);
+    uint32_t y = 0;
+    Status read;
+    while (y < 300 && (read = reader->ReadRow(row.data())).ok()) ++y;
+    EXPECT_GT(y, 0u);
+    EXPECT_LT(y, 300u);
+    EXPECT_TRUE(read.IsIoError()) << read.message();
+    EXPECT_NE(read.message().find("large.png"), std::string::npos) << read.message();
+    EXPECT_EQ(reader->ReadRow(row.data()).message(), read.message());
+  }
+#endif
 }
 
 // The header's failures come first, before any decoder; a missing file is
