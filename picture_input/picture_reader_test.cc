@@ -164,6 +164,7 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
       {"jpeg_grey.jpg", 0, 1},
       {"jpeg_progressive.jpg", 0, 2},
       {"jpeg_cmyk.jpg", 0, 2},
+      {"jpeg_ycck.jpg", 0, 2},
       {"jpeg_orientation2.jpg", 0, 2},
       {"jpeg_orientation3.jpg", 0, 2},
       {"jpeg_orientation4.jpg", 0, 2},
