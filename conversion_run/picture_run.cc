@@ -64,9 +64,9 @@ class PictureRun {
       : options_(options), out_(out), err_(err), files_(files), interrupt_(interrupt) {}
 
   int Run() {
+    // Every problem that can be found before writing is named, not the first.
     CollectInputs();
-    if (!failed_) CheckNames();
-    if (!failed_) ReadHeaders();
+    if (!inputs_.empty() && CheckNames()) ReadHeaders();
     if (interrupted()) {
       Fault(InterruptedBy(interrupt_->signal()));
       return kExitFailed;
@@ -153,11 +153,14 @@ class PictureRun {
   }
 
   // The order, and what the names give: each once, at most 1000, constants.
-  void CheckNames() {
+  // False when there are too many pictures to look at further.
+  bool CheckNames() {
     std::stable_sort(inputs_.begin(), inputs_.end(),
                      [](const Input& a, const Input& b) { return NaturalLess(a.name, b.name); });
+    bool twice = false;
     for (size_t i = 1; i < inputs_.size(); ++i) {
       if (inputs_[i].name == inputs_[i - 1].name) {
+        twice = true;
         Fault(Status::Inconsistent(
             PrintableName(inputs_[i - 1].path) + " and " + PrintableName(inputs_[i].path) +
             " have the same name: each picture's name must be its own, for names.txt and "
@@ -169,11 +172,11 @@ class PictureRun {
                              std::to_string(kMostPictures) +
                              " fit in TABLE.BIN; the first left out would be " +
                              PrintableName(inputs_[kMostPictures].path)));
-      return;
+      return false;
     }
-    if (failed_) return;
     std::vector<std::string> constants;
-    Fault(PictureConstants(Names(), &constants));
+    if (!twice) Fault(PictureConstants(Names(), &constants));  // one name twice clashes anyway
+    return true;
   }
 
   std::vector<std::string> Names() const {
