@@ -12,7 +12,7 @@ scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
   g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static \
   ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev man-db \
   dpkg-dev lintian unzip chromium clang libclang-rt-14-dev gcc-arm-none-eabi qemu-system-arm make \
-  emscripten nodejs
+  emscripten nodejs ninja-build
 cmake --workflow --preset test
 cmake --workflow --preset package
 scripts/check-packages.sh build/package

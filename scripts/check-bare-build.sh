@@ -23,13 +23,16 @@ cmake --install build/release --prefix "$prefix"
 for file in bin/rgb565pack bin/rgb565unpack share/man/man1/rgb565pack.1 \
   share/man/man1/rgb565unpack.1 share/doc/rgb565pack/README.md share/doc/rgb565pack/LICENSE \
   share/rgb565pack/display_reader/rgb565pack_reader.h \
-  share/rgb565pack/display_reader/rgb565pack_reader.c share/rgb565pack/display_reader/README.md; do
+  share/rgb565pack/display_reader/rgb565pack_reader.c share/rgb565pack/display_reader/README.md \
+  share/rgb565pack/cmake/rgb565packConfig.cmake share/rgb565pack/cmake/rgb565packConfigVersion.cmake \
+  share/rgb565pack/cmake/rgb565pack.cmake; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
 reader=./share/rgb565pack/display_reader
 adapters=$reader/examples/adapters
-[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c $reader/README.md $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h " ] ||
+package=./share/rgb565pack/cmake
+[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 $package/rgb565pack.cmake $package/rgb565packConfig.cmake $package/rgb565packConfigVersion.cmake $package/rgb565pack_pair.c.in $package/rgb565pack_pair.h $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c $reader/README.md $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h " ] ||
   { echo "installed more or less than expected: $installed"; exit 1; }
 mkdir -p "$scratch/work/BMP_DATA"
 cp -r build/release/example/BMP_FILE "$scratch/work/"
