@@ -4,9 +4,9 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-# The programs use Windows' own threads (none, in fact); the fault tests'
-# GoogleTest needs std::mutex, which only the "posix" thread model has.
-set(MINGW_THREADS win32 CACHE STRING "MinGW-w64 thread model: win32 or posix")
+# rgb565pack decodes pictures on several std::threads, which GCC 12's MinGW-w64
+# has only in its "posix" thread model (winpthreads, linked statically below).
+set(MINGW_THREADS posix CACHE STRING "MinGW-w64 thread model: win32 or posix")
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-${MINGW_THREADS})
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-${MINGW_THREADS})
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)

@@ -45,6 +45,7 @@ gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
   tool_picture_tests conversion_run/pictures_from_tools_test.cc
+  readme_tests conversion_run/readme_test.cc
   unpack_tests unpack/rgb565unpack_test.cc
   example_tests display_reader/examples/draw_to_ppm_test.cc)
 set(end_to_end_targets "")
@@ -71,6 +72,9 @@ if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
             ${Python3_EXECUTABLE})
   set_tests_properties(cortex_m0.display_reader PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
+include(display_reader/examples/adapters/adapters.cmake)
 
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
@@ -152,7 +156,8 @@ endfunction()
 if(RGB565PACK_WINDOWS_LEG)
   # rgb565pack.exe and rgb565unpack.exe under Wine.
   find_program(WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
-  set(wine WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix ${WINE64})
+  # LANG: Wine turns the host's argument bytes into the wide command line through it.
+  set(wine WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix LANG=C.UTF-8 ${WINE64})
   # Wine's first start creates its prefix, noisily; do it once, before the tests.
   add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)

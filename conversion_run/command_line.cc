@@ -76,6 +76,13 @@ bool ReadColour(const std::string& text, Rgb* colour) {
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   if (arguments.empty()) return line;
+  // Help and the version are answered wherever they stand before "--".
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "-h" || argument == "--help") line.action = CommandLine::Action::kHelp;
+    if (argument == "--version") line.action = CommandLine::Action::kVersion;
+    if (line.action != CommandLine::Action::kConvertSeries) return line;
+  }
   PictureRunOptions& options = line.pictures;
   options.output_folder = InFolder(".", kDataFolder);
   const auto fail = [&](const std::string& error) {
@@ -118,14 +125,6 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       return true;
     };
     const std::string shown = PrintableName(name);
-    if (name == "-h" || name == "--help") {
-      line.action = CommandLine::Action::kHelp;
-      return line;
-    }
-    if (name == "--version") {
-      line.action = CommandLine::Action::kVersion;
-      return line;
-    }
     if (name == "-q" || name == "--quiet") {
       if (joined) return fail(shown + " takes no value");
       options.quiet = true;

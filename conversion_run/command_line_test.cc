@@ -97,7 +97,8 @@ TEST(CommandLineTest, PicturesAndOptions) {
 TEST(CommandLineTest, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ReadCommandLine({"a.png", "-h"}).action, Action::kHelp);
   EXPECT_EQ(ReadCommandLine({"--help", "--bogus"}).action, Action::kHelp);
-  EXPECT_EQ(ReadCommandLine({"-q", "--version"}).action, Action::kVersion);
+  EXPECT_EQ(ReadCommandLine({"-x", "--version"}).action, Action::kVersion);
+  EXPECT_EQ(ReadCommandLine({"--", "--version"}).action, Action::kPackPictures);
 }
 
 TEST(CommandLineTest, MistakesAreNamed) {

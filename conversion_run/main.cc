@@ -54,7 +54,7 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   using namespace rgb565pack;
   PrepareProcess();
-  const CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine line = ReadCommandLine(ProgramArguments(argc, argv));
   switch (line.action) {
     case CommandLine::Action::kHelp:
       return PrintForOption("rgb565pack", kUsage);

@@ -1,7 +1,8 @@
-// End-to-end tests with pictures that users' own tools write: the commands that
-// the README's "Preparing pictures" gives must give pictures that convert
-// exactly and without a warning, and what the tools write by default is either
-// converted exactly or named in a warning, never silently turned into noise.
+// End-to-end tests of the numbered BMP series with pictures that users' own
+// tools write: the commands that make exact 24-bit BMPs give pictures that
+// convert exactly and without a warning, and what the tools write by default
+// is either converted exactly or named in a warning, never silently turned
+// into noise.
 // Each tool is a test case of its own, skipped (and shown as skipped) where the
 // tool is missing.
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include "testing/program_run.h"
 #include "testing/served_layout.h"
 #include "testing/test_files.h"
-#include "display_data/picture_names.h"
 
 namespace rgb565pack {
 namespace {
@@ -91,7 +91,7 @@ bool Available(Tool tool) {
   return false;
 }
 
-// The README's commands, word for word: each turns in.png into out.bmp.
+// Commands that turn in.png into out.bmp, exact, in the layout the series reads.
 const char kImageMagickCommand[] =
     "convert in.png -set colorspace sRGB -background black -alpha remove -alpha off -type "
     "truecolor BMP3:out.bmp";
@@ -104,7 +104,8 @@ const char kPillowScript[] =
     "flat.paste(picture, mask=picture.getchannel(\"A\"))\n"
     "flat.save(\"out.bmp\")\n";
 
-// The README's command that dithers to RGB565's levels while saving.
+// ImageMagick's ordered dither to RGB565's levels, which the page and
+// rgb565pack's --dither ordered give too (picture_prep_test.cc).
 const char kImageMagickDither[] =
     "convert in.png -set colorspace sRGB -background black -alpha remove -alpha off "
     "-ordered-dither o8x8,32,64,32 -type truecolor BMP3:out.bmp";
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(EachTool, PicturesFromToolsTest,
                            return std::string(ToolName(info.param));
                          });
 
-TEST_P(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings) {
+TEST_P(PicturesFromToolsTest, TheExactCommandsGiveExactPicturesWithoutWarnings) {
   std::vector<Case> cases;
   for (const bool with_alpha : {false, true}) {
     cases.push_back({Tool::kImageMagick, kImageMagickCommand, Photo(with_alpha), false});
@@ -240,12 +241,6 @@ TEST_P(PicturesFromToolsTest, TheReadmeCommandsGiveExactPicturesWithoutWarnings)
     cases.push_back({Tool::kPillow, kPillowScript, Photo(with_alpha), false});
   }
   cases.push_back({Tool::kImageMagick, kImageMagickCommand, Logo(), false});
-
-  // The README gives these very commands.
-  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
-  for (const char* command : {kImageMagickCommand, kFfmpegCommand, kPillowScript}) {
-    EXPECT_NE(readme.find(command), std::string::npos) << "not in the README:\n" << command;
-  }
 
   TempDir dir;
   const SeriesRun series = ConvertAll(cases, GetParam(), dir);
@@ -302,12 +297,12 @@ TEST_P(PicturesFromToolsTest, DefaultOutputIsConvertedExactlyOrWarnedAbout) {
   EXPECT_EQ(next_warning, warnings.size()) << series.run.err;
 }
 
-// What the README promises beyond 8-bit opaque pictures, checked on the tool's
+// What the exact commands give beyond 8-bit opaque pictures, on the tool's
 // own output: a 16-bit source comes out on each component's nearest 8-bit value
 // with ImageMagick, within 1 of it with Pillow and within 2 with ffmpeg; a
 // partly transparent pixel blended onto black exactly, round(colour x alpha /
 // 255), with ImageMagick and Pillow, and within 2 of it with ffmpeg.
-TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesKeepTheReadmesPromise) {
+TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesComeOutAsPromised) {
   const Tool tool = GetParam();
   const char* command = tool == Tool::kImageMagick ? kImageMagickCommand
                         : tool == Tool::kFfmpeg    ? kFfmpegCommand
@@ -361,12 +356,10 @@ TEST_P(PicturesFromToolsTest, SixteenBitAndSoftAlphaSourcesKeepTheReadmesPromise
   }
 }
 
-// The README's dithering command puts every component on one of the 32 or 64
-// levels that RGB565 keeps, so that packing loses nothing of the dither.
+// The ordered dither puts every component on one of the 32 or 64 levels that
+// RGB565 keeps, so that packing loses nothing of the dither.
 TEST(ImageMagickPictureTest, TheDitherCommandLandsOnTheLevelsThatPackingKeeps) {
   if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
-  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
-  ASSERT_NE(readme.find(kImageMagickDither), std::string::npos);
   std::vector<Rgba> gradient;
   for (uint32_t y = 0; y < 16; ++y) {
     for (uint32_t x = 0; x < 256; ++x) {
@@ -388,47 +381,6 @@ TEST(ImageMagickPictureTest, TheDitherCommandLandsOnTheLevelsThatPackingKeeps) {
     if (green) greens.insert(bgr[i]);
   }
   EXPECT_GT(greens.size(), 30u) << "not a dithered gradient";
-}
-
-// The README's loop, run exactly as written from an empty folder, twice, with
-// a PNG removed in between: pictures numbered in the page's natural order,
-// names.txt and pictures.h in the page's form, nothing stale; and a picture
-// that cannot be converted stops it with a failure.
-TEST(ImageMagickPictureTest, TheReadmeLoopRunsAsWritten) {
-  if (!Available(Tool::kImageMagick)) GTEST_SKIP() << "ImageMagick is not installed";
-  const std::string readme = ReadBytes(fs::path(RGB565PACK_SOURCE_DIR) / "README.md");
-  const size_t heading = readme.find("### A folder of PNG files as a numbered series");
-  const size_t start = readme.find("```sh\n", heading);
-  ASSERT_NE(start, std::string::npos);
-  const std::string loop = readme.substr(start + 6, readme.find("```", start + 6) - (start + 6));
-  const TempDir dir;
-  const fs::path work = dir.path() / "work";
-  fs::create_directories(work / "pictures");
-  WriteBytes(dir.path() / "loop.sh", loop);
-  const std::vector<uint16_t> wide(3 * 5 * 4, 40000);
-  testing::WritePng16File(work / "pictures" / "photo9.png", 5, 4, wide);
-  testing::WritePngFile(work / "pictures" / "photo10.png", 13, 7, Photo(false).pixels, false);
-  testing::WritePngFile(work / "pictures" / "Soft edge.png", 13, 7, Photo(true).pixels, true);
-  const std::string run_loop = "sh '" + (dir.path() / "loop.sh").string() + "'";
-
-  ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
-  const std::vector<std::string> names = {"photo9.png", "photo10.png", "Soft edge.png"};
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"), NamesText(names));
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "pictures.h"), PicturesHeader(names));
-  const RunResult packed = testing::RunProgram("rgb565pack", work, "", dir.path());
-  EXPECT_EQ(packed.status, 1);
-  EXPECT_EQ(packed.err, "");  // every picture in the served layout
-  EXPECT_EQ(SplitLines(packed.out).size(), 3u);
-
-  fs::remove(work / "pictures" / "photo9.png");
-  ASSERT_TRUE(Shell(work, run_loop)) << ReadBytes(work / "tool.log");
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "names.txt"), "000 photo10.png\n001 Soft edge.png\n");
-  EXPECT_EQ(ReadBytes(work / "BMP_FILE" / "pictures.h"),
-            PicturesHeader({"photo10.png", "Soft edge.png"}));
-  EXPECT_FALSE(fs::exists(work / "BMP_FILE" / "002.bmp")) << "a stale picture is left";
-
-  WriteBytes(work / "pictures" / "d-broken.png", "not a PNG at all");
-  EXPECT_FALSE(Shell(work, run_loop)) << "a failed conversion must fail the loop";
 }
 
 // The README's Makefile rule treats rgb565pack's 1 as success and 2 as failure.

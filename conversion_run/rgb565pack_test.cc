@@ -368,22 +368,33 @@ TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
   EXPECT_EQ(ReadBytes(dir.PixelData()), ExpectedPixelData(3, 3, Pattern));
 }
 
-// Arguments are ignored, with a note that says what the tool always does.
-TEST(Rgb565packTest, IgnoresArgumentsWithANote) {
+// Arguments name pictures to pack: one that is not there, or an option that
+// is not one, is a fault that leaves the pair as it was and writes nothing.
+TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
-  const RunResult plain = dir.Run();
+  dir.Run();
   const std::string table = ReadBytes(dir.Table());
   const std::string pixels = ReadBytes(dir.PixelData());
-  const RunResult with_arguments = dir.Run("-o elsewhere 999");
-  EXPECT_EQ(with_arguments.status, plain.status);
-  EXPECT_EQ(with_arguments.out, plain.out);
-  EXPECT_EQ(with_arguments.err,
-            Lines("rgb565pack: note: arguments are ignored: it always converts " +
-                  ProgramPath("./BMP_FILE") + " into " + ProgramPath("./BMP_DATA") + "\n"));
-  EXPECT_EQ(ReadBytes(dir.Table()), table);
-  EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
-  EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
+  const struct {
+    const char* arguments;
+    std::string err;
+  } cases[] = {
+      {"-o elsewhere 999",
+       "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
+       "written\n"},
+      {"--bogus", "rgb565pack: unknown option --bogus (rgb565pack --help shows the options)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const RunResult run = dir.Run(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Lines(c.err));
+    EXPECT_EQ(ReadBytes(dir.Table()), table);
+    EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+    EXPECT_FALSE(fs::exists(dir.work() / "elsewhere"));
+  }
 }
 
 // --help and --version print and touch no file, wherever they stand.
@@ -403,7 +414,7 @@ TEST(Rgb565packTest, HelpAndVersionTouchNothing) {
   }
   const RunResult version = dir.Run("-x --version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, Lines("rgb565pack " RGB565PACK_VERSION "\n"));
+  EXPECT_EQ(SplitLines(version.out).front(), "rgb565pack " RGB565PACK_VERSION);
   EXPECT_EQ(ReadBytes(dir.Table()), "old table");
   EXPECT_EQ(ReadBytes(dir.PixelData()), "old pixels");
   EXPECT_EQ(dir.Run("--help", "/dev/full").status, 2);

@@ -1,5 +1,7 @@
-// The machine's file system on Windows: the C runtime's descriptors (_open,
-// _read, _write) and, where it has no call of its own, the Win32 API. Windows
+// The machine's file system on Windows: the C runtime's descriptors (_wopen,
+// _read, _write) and, where it has no call of its own, the Win32 API. Paths
+// are UTF-8 in the programs, as on every other host, and wide here, so that
+// any name Windows can hold can be opened, whatever the code page. Windows
 // has no FIFOs or symbolic-link reading here, gives times in seconds, and
 // refuses to remove a file that a program has open, which is what InUse asks.
 #include <direct.h>
@@ -14,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -25,6 +28,30 @@ namespace rgb565pack {
 namespace {
 
 using StatBuffer = struct _stat64;
+
+// A UTF-8 path as Windows' wide calls take it (bytes that are not UTF-8 become
+// U+FFFD, which names no file).
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return std::string();
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+int StatOf(const std::string& path, StatBuffer* status) {
+  return _wstat64(Wide(path).c_str(), status);
+}
 
 FileFacts FactsFrom(const StatBuffer& s) {
   FileFacts facts;
@@ -59,12 +86,11 @@ class Windows final : public FileSystem {
     *facts = FileFacts();
     // Windows has no FIFOs in its file system; a folder does not open as a file.
     StatBuffer status;
-    if (_stat64(path.c_str(), &status) == 0 &&
-        FactsFrom(status).kind != FileFacts::Kind::kRegular) {
+    if (StatOf(path, &status) == 0 && FactsFrom(status).kind != FileFacts::Kind::kRegular) {
       return NotRegularFileAt(path, FactsFrom(status));
     }
     errno = 0;
-    const int descriptor = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int descriptor = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (descriptor < 0) return OpenFailure("open", path, errno);
     File opened(descriptor, path);
     if (Status looked = FactsOf(opened, facts); !looked.ok()) return looked;
@@ -100,16 +126,16 @@ class Windows final : public FileSystem {
     // _O_EXCL is CREATE_NEW: it fails on anything already there. While open,
     // the file cannot be removed, which is what InUse asks.
     const int descriptor =
-        _open(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
-              _S_IREAD | _S_IWRITE);
+        _wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
     if (descriptor < 0) return OpenFailure("create", path, errno);
     *file = File(descriptor, path);
     return Status::Ok();
   }
 
   Status OpenToWriteOver(const std::string& path, File* file) override {
-    const int descriptor =
-        _open(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const int descriptor = _wopen(
+        Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) return OpenFailure("open", path, errno);
     *file = File(descriptor, path);
     return Status::Ok();
@@ -150,7 +176,7 @@ class Windows final : public FileSystem {
   Status Look(const std::string& path, FileFacts* facts) override {
     StatBuffer status;
     *facts = FileFacts();
-    if (_stat64(path.c_str(), &status) == 0) {
+    if (StatOf(path, &status) == 0) {
       *facts = FactsFrom(status);
       return Status::Ok();
     }
@@ -163,12 +189,14 @@ class Windows final : public FileSystem {
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return Status::Ok();
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+      return Status::Ok();
+    }
     return IoFailureSaying("replace", to, WindowsReason(GetLastError()));
   }
 
   Status Remove(const std::string& path) override {
-    if (_unlink(path.c_str()) == 0 || errno == ENOENT) return Status::Ok();
+    if (_wunlink(Wide(path).c_str()) == 0 || errno == ENOENT) return Status::Ok();
     return IoFailure("remove", path, errno);
   }
 
@@ -177,8 +205,8 @@ class Windows final : public FileSystem {
     // has the file open.
     *in_use = false;
     int descriptor = -1;
-    const errno_t error = _sopen_s(&descriptor, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
-                                   _SH_DENYRW, _S_IREAD);
+    const errno_t error = _wsopen_s(&descriptor, Wide(path).c_str(),
+                                    _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW, _S_IREAD);
     if (error == 0) {
       _close(descriptor);
       return Status::Ok();
@@ -195,22 +223,22 @@ class Windows final : public FileSystem {
   Status ListFolder(const std::string& path, std::vector<std::string>* names) override {
     names->clear();
     errno = 0;
-    struct _finddata64i32_t entry;
-    const intptr_t search = _findfirst64i32((path + "\\*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    const intptr_t search = _wfindfirst64i32(Wide(path + "\\*").c_str(), &entry);
     if (search == -1) return OpenFailure("list", path, errno);
     do {
-      const std::string name = entry.name;
+      const std::string name = Utf8(entry.name);
       if (name != "." && name != "..") names->push_back(name);
-    } while (_findnext64i32(search, &entry) == 0);
+    } while (_wfindnext64i32(search, &entry) == 0);
     _findclose(search);
     return Status::Ok();
   }
 
   Status MakeFolder(const std::string& path) override {
-    if (_mkdir(path.c_str()) == 0) return Status::Ok();
+    if (_wmkdir(Wide(path).c_str()) == 0) return Status::Ok();
     const int error = errno;
     StatBuffer status;
-    if (error == EEXIST && _stat64(path.c_str(), &status) == 0) {
+    if (error == EEXIST && StatOf(path, &status) == 0) {
       if (FactsFrom(status).kind == FileFacts::Kind::kFolder) return Status::Ok();
       return Status::NotRegularFile("cannot create " + PrintableName(path) +
                                     ": it exists and is not a folder");

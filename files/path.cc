@@ -14,6 +14,7 @@ bool IsSeparator(char c) {
 }  // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && IsSeparator(folder.back())) return folder + name;  // "icons/" + name
   return folder + kPathSeparator + name;
 }
 

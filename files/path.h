@@ -17,7 +17,7 @@ constexpr char kPathSeparator[] = "/";
 constexpr bool kNamesMatchCase = true;
 #endif
 
-// `folder` and `name` joined by the separator.
+// `folder` and `name` joined by the separator (one, where `folder` ends in one).
 std::string JoinPath(const std::string& folder, const std::string& name);
 // Whether `path` starts at a root (on Windows, also at a drive: "C:").
 bool IsAbsolutePath(const std::string& path);

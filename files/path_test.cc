@@ -12,6 +12,7 @@ TEST(PathTest, SplitsAPathIntoFolderAndName) {
   EXPECT_EQ(FolderOf("a//TABLE.BIN"), "a");
   EXPECT_EQ(NameOf("./BMP_DATA/TABLE.BIN"), "TABLE.BIN");
   EXPECT_EQ(NameOf("TABLE.BIN"), "TABLE.BIN");
+  EXPECT_EQ(JoinPath("icons/", "a.png"), "icons/a.png");
   EXPECT_EQ(JoinPath("BMP_DATA", "BMPDATA.BIN"),
             std::string("BMP_DATA") + kPathSeparator + "BMPDATA.BIN");
 }

@@ -14,9 +14,17 @@
 #ifndef RGB565PACK_PROGRAM_PROCESS_START_H_
 #define RGB565PACK_PROGRAM_PROCESS_START_H_
 
+#include <string>
+#include <vector>
+
 namespace rgb565pack {
 
 void PrepareProcess();
+
+// The program's arguments, without its name, as UTF-8 on every host: on
+// Windows they are taken from the wide command line, so that a file name
+// outside the code page arrives whole.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Prints `text` on standard output for --help or --version, and gives the
 // exit status: 0, or 2 with "PROGRAM: cannot write standard output: REASON"

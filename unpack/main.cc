@@ -2,6 +2,8 @@
 // the pictures back into BMP files, to see what the display will show.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "files/file_system.h"
 #include "files/printable_name.h"
@@ -35,8 +37,9 @@ int main(int argc, char** argv) {
   bool check_only = false;
   const char* dir = nullptr;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
+  const std::vector<std::string> arguments = rgb565pack::ProgramArguments(argc, argv);
+  for (const std::string& text : arguments) {
+    const char* argument = text.c_str();
     if (!options_done &&
         (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
       return rgb565pack::PrintForOption("rgb565unpack", kUsage);

@@ -1,17 +1,20 @@
 /* rgb565pack_lvgl: pictures of a TABLE.BIN and BMPDATA.BIN pair as LVGL images.
  *
- * Written against LVGL 8.3 and 9.0, 9.1 and 9.2 (their headers, compiled by
- * hand against each: see CONTRIBUTING.md). Two ways:
+ * For LVGL 8.3 and 9.0 to 9.5 (compiled against each release's headers: see
+ * README.md beside this file). Two ways:
  *
  * - Pair in flash (a memory source): no copy. rgb565pack_lvgl_image() fills
  *   an image descriptor whose data points into BMPDATA.BIN:
  *     static lv_image_dsc_t splash;            (LVGL 8: lv_img_dsc_t)
  *     if (rgb565pack_lvgl_image(&files, &picture, &splash)) lv_image_set_src(img, &splash);
  *   LVGL reads RGB565 as uint16_t values: low byte first on a little-endian
- *   processor, which is how BMPDATA.BIN stores them (LVGL 8: LV_COLOR_DEPTH 16
- *   and LV_COLOR_16_SWAP 0). The data must be 2-byte aligned: link BMPDATA.BIN
- *   at an aligned address (.balign 4 before the .incbin); it fails (returns 0)
- *   on an odd address. LVGL 8's header holds at most 2047 x 2047.
+ *   processor, which is how BMPDATA.BIN stores them. LVGL 8 needs
+ *   LV_COLOR_DEPTH 16 and LV_COLOR_16_SWAP 0 in lv_conf.h (its TRUE_COLOR is
+ *   the display's colour): anything else is an #error here, since LVGL would
+ *   read 2-byte pixels as 4-byte ones, or swapped. The data must be 2-byte
+ *   aligned: link BMPDATA.BIN at an aligned address (.balign 4 before the
+ *   .incbin); it fails (returns 0) on an odd address. LVGL 8's header holds at
+ *   most 2047 x 2047.
  *
  * - Pair behind a read callback (an SD card), LVGL 9 only: a decoder that
  *   reads the rows LVGL asks for through rgb565pack_read_rect, one row at a
@@ -26,6 +29,15 @@
 
 #include "lvgl.h"
 #include "rgb565pack_reader.h"
+
+#if LVGL_VERSION_MAJOR < 9
+#if LV_COLOR_DEPTH != 16
+#error "rgb565pack_lvgl needs LV_COLOR_DEPTH 16 in lv_conf.h with LVGL 8: pixels are 2 bytes"
+#endif
+#if LV_COLOR_16_SWAP != 0
+#error "rgb565pack_lvgl needs LV_COLOR_16_SWAP 0 in lv_conf.h with LVGL 8: pixels are not swapped"
+#endif
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,67 +1,94 @@
-/* rgb565pack_zephyr: draw a picture of the pair through Zephyr's display API.
- * Written against Zephyr's include/zephyr/drivers/display.h (display_write,
- * struct display_buffer_descriptor with frame_incomplete); not compiled here:
- * no Zephyr SDK.
- *
- * - The descriptor is zero-initialised, so that fields this code does not set
- *   (frame_incomplete in older releases, any added later) are defined.
- * - frame_incomplete is true on every block but the last of the frame: the
- *   last block ends at the clipped picture's bottom edge (see
- *   display_reader/examples/draw_to_ppm.c).
- * - Byte order: PIXEL_FORMAT_RGB_565 was documented as big-endian ("in case a
- *   pixel format consists out of multiple bytes the byte order is big
- *   endian"): RGB565PACK_HIGH_BYTE_FIRST. Releases that define
- *   PIXEL_FORMAT_RGB_565X redefined RGB_565 as little-endian
- *   (RGB565PACK_LOW_BYTE_FIRST) and named the big-endian one RGB_565X
- *   (RGB565PACK_HIGH_BYTE_FIRST). rgb565pack_zephyr_order() picks by the
- *   panel's current format and the release.
- * - display_write copies or sends the block before it returns, so no wait is
- *   needed and one buffer does.
- */
+/* rgb565pack_zephyr: see rgb565pack_zephyr.h. */
+#include "rgb565pack_zephyr.h"
+
+#include <errno.h>
 #include <zephyr/drivers/display.h>
+#include <zephyr/version.h>
 
-#include "rgb565pack_reader.h"
+/* display_buffer_descriptor has frame_incomplete from Zephyr 4.1 on. */
+#if ZEPHYR_VERSION_CODE >= ZEPHYR_VERSION(4, 1, 0)
+#define HAS_FRAME_INCOMPLETE 1
+#else
+#define HAS_FRAME_INCOMPLETE 0
+#endif
 
-struct rgb565pack_zephyr {
+/* Zephyr 4.4 renamed BGR_565 to RGB_565X, the byte-swapped RGB_565, and
+ * RGB_565 became little-endian; the devicetree macro came with it. */
+#ifdef PANEL_PIXEL_FORMAT_RGB_565X
+#define HAS_RGB_565X 1
+#else
+#define HAS_RGB_565X 0
+#endif
+
+struct panel {
   const struct device *display;
-  int64_t bottom; /* the clipped picture's bottom edge */
+  int64_t bottom; /* the clipped picture's bottom edge: the last block ends there */
 };
 
-rgb565pack_byte_order rgb565pack_zephyr_order(const struct device *display) {
+int rgb565pack_zephyr_panel_order(const struct device *display, rgb565pack_byte_order *order) {
   struct display_capabilities capabilities = {0};
   display_get_capabilities(display, &capabilities);
-#ifdef PANEL_PIXEL_FORMAT_RGB_565X /* defined beside PIXEL_FORMAT_RGB_565X */
-  return capabilities.current_pixel_format == PIXEL_FORMAT_RGB_565X ? RGB565PACK_HIGH_BYTE_FIRST
-                                                                    : RGB565PACK_LOW_BYTE_FIRST;
+#if HAS_RGB_565X
+  if (capabilities.current_pixel_format == PIXEL_FORMAT_RGB_565X) {
+    *order = RGB565PACK_HIGH_BYTE_FIRST;
+    return 0;
+  }
+  if (capabilities.current_pixel_format == PIXEL_FORMAT_RGB_565) {
+    *order = RGB565PACK_LOW_BYTE_FIRST;
+    return 0;
+  }
 #else
-  (void)capabilities;
-  return RGB565PACK_HIGH_BYTE_FIRST; /* RGB_565 is big-endian here */
+  if (capabilities.current_pixel_format == PIXEL_FORMAT_RGB_565) {
+    *order = RGB565PACK_HIGH_BYTE_FIRST;
+    return 0;
+  }
 #endif
+  return -ENOTSUP;
 }
 
 static int sink(void *context, const rgb565pack_area *area, const uint8_t *pixels) {
-  struct rgb565pack_zephyr *panel = context;
+  const struct panel *panel = (const struct panel *)context;
   struct display_buffer_descriptor desc = {0};
   desc.buf_size = 2u * area->width * area->height;
   desc.width = area->width;
   desc.height = area->height;
   desc.pitch = area->width;
+#if HAS_FRAME_INCOMPLETE
   desc.frame_incomplete = (int64_t)area->y + area->height != panel->bottom;
+#endif
   return display_write(panel->display, (uint16_t)area->x, (uint16_t)area->y, &desc, pixels) == 0
              ? 0
              : 1;
 }
 
-/* Draws `picture` at (x, y) through `screen`, which must lie on the panel. */
 rgb565pack_status rgb565pack_zephyr_draw(const struct device *display,
                                          const rgb565pack_files *files,
                                          const rgb565pack_picture *picture, int32_t x, int32_t y,
-                                         const rgb565pack_area *screen, uint8_t *buffer,
-                                         uint32_t buffer_size) {
-  struct rgb565pack_zephyr panel = {display, (int64_t)y + picture->ysize};
+                                         const rgb565pack_area *screen, rgb565pack_byte_order order,
+                                         uint8_t *buffer, uint32_t buffer_size) {
+  struct display_capabilities capabilities = {0};
+  rgb565pack_byte_order panel_order;
+  rgb565pack_area whole;
+  struct panel panel;
+  if (display == NULL || picture == NULL) return RGB565PACK_BAD_ARGUMENT;
+  if (rgb565pack_zephyr_panel_order(display, &panel_order) != 0) return RGB565PACK_BAD_ARGUMENT;
+  display_get_capabilities(display, &capabilities);
+  whole.x = 0;
+  whole.y = 0;
+  whole.width = capabilities.x_resolution;
+  whole.height = capabilities.y_resolution;
+  if (screen == NULL) {
+    screen = &whole;
+  } else if (screen->x < 0 || screen->y < 0 ||
+             (int64_t)screen->x + screen->width > capabilities.x_resolution ||
+             (int64_t)screen->y + screen->height > capabilities.y_resolution) {
+    return RGB565PACK_BAD_ARGUMENT; /* display_write takes 16-bit positions on the panel */
+  }
+  panel.display = display;
+  panel.bottom = (int64_t)y + picture->ysize;
   if (panel.bottom > (int64_t)screen->y + screen->height) {
     panel.bottom = (int64_t)screen->y + screen->height;
   }
-  return rgb565pack_draw(files, picture, x, y, screen, rgb565pack_zephyr_order(display), buffer,
-                         NULL, buffer_size, sink, NULL, &panel);
+  return rgb565pack_draw(files, picture, x, y, screen, order, buffer, NULL, buffer_size, sink, NULL,
+                         &panel);
 }

@@ -1,0 +1,89 @@
+# The display adapters' tests, included by cmake/tests.cmake:
+# - adapters.<library>.<release>: each adapter compiled with -Werror (and
+#   -Wall -Wextra -Wpedantic, C99 or, for TFT_eSPI, C++11) against the
+#   stand-in headers in stand_ins/, which copy what the adapter uses of each
+#   release's API; the checks that must fail at compile time (an #error for a
+#   release or a configuration that cannot work) pass when the compiler prints
+#   that #error;
+# - adapters.esp_lcd_model: the esp_lcd adapter against a model of an esp_lcd
+#   IO (rgb565pack_esp_lcd_test.c).
+# The real headers are compiled by hand: see CONTRIBUTING.md. GCC or Clang.
+if(NOT CMAKE_C_COMPILER_ID MATCHES "GNU|Clang" OR NOT TARGET rgb565pack_reader)
+  return()
+endif()
+
+set(adapters_dir ${CMAKE_CURRENT_LIST_DIR})
+set(adapters_out ${CMAKE_BINARY_DIR}/adapters)
+file(MAKE_DIRECTORY ${adapters_out})
+
+# adapter_compiles(NAME SOURCE STAND_IN [FAILS_WITH REGEX] [DEFINES...]): the
+# test adapters.NAME compiles SOURCE (a .c as C99; a .h as C++11) with the
+# stand-ins of stand_ins/STAND_IN and the given -D definitions.
+function(adapter_compiles name source stand_in)
+  cmake_parse_arguments(PARSE_ARGV 3 check "" "FAILS_WITH" "")
+  if(source MATCHES "\\.c$")
+    set(compile ${CMAKE_C_COMPILER} -std=c99)
+  else()
+    set(compile ${CMAKE_CXX_COMPILER} -std=c++11 -x c++)
+  endif()
+  add_test(NAME adapters.${name}
+    COMMAND ${compile} -Wall -Wextra -Wpedantic -Werror ${check_UNPARSED_ARGUMENTS}
+            -I${adapters_dir}/stand_ins/${stand_in} -I${PROJECT_SOURCE_DIR}/display_reader
+            -I${adapters_dir} -c ${adapters_dir}/${source} -o ${adapters_out}/${name}.o)
+  if(check_FAILS_WITH)
+    set_tests_properties(adapters.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${check_FAILS_WITH}")
+  endif()
+endfunction()
+
+foreach(release 8.3 9.0 9.1 9.2 9.3 9.4 9.5)
+  string(REPLACE "." ";" numbers ${release})
+  list(GET numbers 0 major)
+  list(GET numbers 1 minor)
+  adapter_compiles(lvgl.${release} rgb565pack_lvgl.c lvgl
+                   -DLVGL_VERSION_MAJOR=${major} -DLVGL_VERSION_MINOR=${minor})
+endforeach()
+adapter_compiles(lvgl.8.3_colour_depth_32 rgb565pack_lvgl.c lvgl
+                 FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_DEPTH 16"
+                 -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_DEPTH=32)
+adapter_compiles(lvgl.8.3_colour_16_swap rgb565pack_lvgl.c lvgl
+                 FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_16_SWAP 0"
+                 -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_16_SWAP=1)
+
+foreach(release 3.6.0 3.7.0 4.0.0 4.1.0 4.4.0)
+  string(REPLACE "." ";" numbers ${release})
+  list(GET numbers 0 major)
+  list(GET numbers 1 minor)
+  list(GET numbers 2 patch)
+  adapter_compiles(zephyr.${release} rgb565pack_zephyr.c zephyr -DKERNEL_VERSION_MAJOR=${major}
+                   -DKERNEL_VERSION_MINOR=${minor} -DKERNEL_PATCHLEVEL=${patch})
+endforeach()
+
+foreach(release 5.0.1 5.1.0 5.2.0 5.3.0 5.4.0 5.5.0)
+  string(REPLACE "." ";" numbers ${release})
+  list(GET numbers 0 major)
+  list(GET numbers 1 minor)
+  list(GET numbers 2 patch)
+  adapter_compiles(esp_lcd.${release} rgb565pack_esp_lcd.c esp_idf -DESP_IDF_VERSION_MAJOR=${major}
+                   -DESP_IDF_VERSION_MINOR=${minor} -DESP_IDF_VERSION_PATCH=${patch})
+endforeach()
+adapter_compiles(esp_lcd.5.0.0 rgb565pack_esp_lcd.c esp_idf
+                 FAILS_WITH "#error \"rgb565pack_esp_lcd needs ESP-IDF 5.0.1 or later"
+                 -DESP_IDF_VERSION_MAJOR=5 -DESP_IDF_VERSION_MINOR=0 -DESP_IDF_VERSION_PATCH=0)
+
+adapter_compiles(tft_espi.2.5 rgb565pack_tft_espi.h tft_espi -DESP32)
+adapter_compiles(tft_espi.2.5_parallel rgb565pack_tft_espi.h tft_espi
+                 FAILS_WITH "#error \"rgb565pack_tft_espi needs TFT_eSPI's SPI DMA"
+                 -DESP32 -DTFT_PARALLEL_8_BIT)
+adapter_compiles(tft_espi.2.5_not_esp32 rgb565pack_tft_espi.h tft_espi
+                 FAILS_WITH "#error \"rgb565pack_tft_espi needs an ESP32")
+
+add_executable(rgb565pack_esp_lcd_test ${adapters_dir}/rgb565pack_esp_lcd_test.c
+                                       ${adapters_dir}/rgb565pack_esp_lcd.c)
+target_include_directories(rgb565pack_esp_lcd_test PRIVATE ${adapters_dir}/stand_ins/esp_idf
+                                                           ${adapters_dir})
+target_compile_definitions(rgb565pack_esp_lcd_test PRIVATE
+  ESP_IDF_VERSION_MAJOR=5 ESP_IDF_VERSION_MINOR=5 ESP_IDF_VERSION_PATCH=0)
+target_link_libraries(rgb565pack_esp_lcd_test PRIVATE rgb565pack_reader)
+set_target_properties(rgb565pack_esp_lcd_test PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
+                                                         C_EXTENSIONS OFF)
+add_test(NAME adapters.esp_lcd_model COMMAND rgb565pack_esp_lcd_test)

@@ -1,0 +1,1 @@
+/* stub: ESP-IDF newlib glue, not needed to compile headers */
