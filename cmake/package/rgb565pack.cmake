@@ -179,11 +179,15 @@ function(rgb565pack_add_pictures target)
   # their bytes would not change, so that a picture that only changed its
   # pixels does not make the target's sources compile again.
   set(stamp "${dir}/rgb565pack.stamp")
+  set(program "")
+  if(IS_ABSOLUTE "${RGB565PACK_EXECUTABLE}")
+    set(program "${RGB565PACK_EXECUTABLE}")  # a new rgb565pack packs again
+  endif()
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${dir}/TABLE.BIN" "${dir}/BMPDATA.BIN" "${dir}/names.txt" "${dir}/pictures.h"
     COMMAND ${command}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-    DEPENDS ${pictures} "${dir}/rgb565pack_command.txt" "${RGB565PACK_EXECUTABLE}"
+    DEPENDS ${pictures} "${dir}/rgb565pack_command.txt" ${program}
     COMMENT "rgb565pack: packing ${count} pictures for ${target}"
     VERBATIM)
   add_custom_target("${target}_pictures" DEPENDS "${stamp}")
