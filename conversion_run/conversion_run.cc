@@ -12,6 +12,7 @@
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
 #include "files/printable_name.h"
+#include "files/report_stream.h"
 #include "program/working_folder.h"
 
 namespace rgb565pack {
@@ -57,7 +58,7 @@ void ReportWhatWasNotConverted(FileSystem& files, const std::string& folder, uns
 }
 
 // Whether BMP_FILE is a folder; when it is not, says so, with the advice.
-bool HasPictureFolder(FileSystem& files, const std::string& folder, std::FILE* out,
+bool HasPictureFolder(FileSystem& files, const std::string& folder, ReportStream& out,
                       Messages& messages) {
   const std::string picture_folder = InFolder(folder, kPictureFolder);
   FileFacts facts;
@@ -66,7 +67,7 @@ bool HasPictureFolder(FileSystem& files, const std::string& folder, std::FILE* o
     return false;
   }
   if (facts.kind == FileFacts::Kind::kFolder) return true;
-  std::fprintf(out, "There is no BMP file!!!\n");
+  out.Print("There is no BMP file!!!\n");
   const std::string what =
       facts.kind == FileFacts::Kind::kMissing
           ? "there is no " + PrintableName(picture_folder) + " folder"
@@ -80,7 +81,7 @@ bool HasPictureFolder(FileSystem& files, const std::string& folder, std::FILE* o
 class ConversionRun {
  public:
   ConversionRun(const std::string& folder, std::FILE* out, std::FILE* err, FileSystem& files,
-                const InterruptFlag* interrupt)
+                InterruptFlag* interrupt)
       : folder_(folder),
         out_(out),
         files_(files),
@@ -105,15 +106,18 @@ class ConversionRun {
       return kExitFailed;
     }
     if (outputs_open_ && !messages_.failed()) {
-      messages_.Fault(writer_.Commit());
+      // At the commit point an interrupt that came before calls it off; one
+      // that comes after it is held, and the run finishes with the new pair.
+      messages_.Fault(writer_.Commit(
+          [this] { return interrupt_ != nullptr ? interrupt_->Disarm() : Status::Ok(); }));
     }
     if (outputs_open_ && messages_.failed()) {
       writer_.Abandon();
-      SayPairKept();
+      if (!writer_.left_mixed()) SayPairKept();
     }
     // The report is the tool's output too: a failure to write it is a fault,
     // but the pair is right, so it stays replaced.
-    messages_.Fault(FlushStream(out_, "standard output"));
+    messages_.Fault(out_.Finish());
     return messages_.failed() ? kExitFailed : kExitFinished;
   }
 
@@ -127,7 +131,15 @@ class ConversionRun {
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
 
   void OpenOutputs() {
-    Status opened = writer_.Open(TablePath(folder_), PixelDataPath(folder_), files_.Now());
+    bool said = false;
+    Status opened = writer_.Open(
+        TablePath(folder_), PixelDataPath(folder_), {}, [&](const std::string& folder) {
+          if (!said) {
+            messages_.Say("waiting for another rgb565pack writing " + PrintableName(folder));
+          }
+          said = true;
+        });
+    for (const std::string& note : writer_.notes()) messages_.Say("note: " + note);
     FileFacts data_folder;
     if (opened.IsNotFound() && files_.Look(InFolder(folder_, kDataFolder), &data_folder).ok() &&
         data_folder.kind == FileFacts::Kind::kMissing) {
@@ -147,7 +159,9 @@ class ConversionRun {
   void Output(const Status& status) {
     if (outputs_open_ && !output_failed_ && !status.ok()) {
       output_failed_ = true;
-      messages_.Fault(status);
+      messages_.Fault(IsDiskFull(status)
+                          ? status.WithMessage(status.message() + "; " + writer_.RoomAdvice(0))
+                          : status);
     }
   }
 
@@ -160,7 +174,7 @@ class ConversionRun {
         messages_.Fault(status);
         return false;
       }
-      if (number == 0) std::fprintf(out_, "There is no BMP file!!!\n");
+      if (number == 0) out_.Print("There is no BMP file!!!\n");
       // A missing number is the normal end of the series; anything else is said.
       if (!status.IsNotFound()) messages_.Say(status.message());
       return false;
@@ -171,8 +185,7 @@ class ConversionRun {
     }
     const uint16_t xsize = picture_.xsize();
     const uint16_t ysize = picture_.ysize();
-    std::fprintf(out_, "%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize},
-                 unsigned{ysize});
+    out_.Print("%03u.BMP\txsize %-3u,ysize %-3u\n", number, unsigned{xsize}, unsigned{ysize});
     if (!picture_.layout_differences().empty()) {
       messages_.Say("warning: " + PrintableName(path) + " has " + picture_.layout_differences() +
                     "; " + kLayoutAdvice);
@@ -199,9 +212,9 @@ class ConversionRun {
   }
 
   const std::string folder_;
-  std::FILE* out_;
+  ReportStream out_;
   FileSystem& files_;
-  const InterruptFlag* interrupt_;
+  InterruptFlag* interrupt_;
   Messages messages_;
   DisplayDataWriter writer_;
   BmpPixelReader picture_;
@@ -213,7 +226,7 @@ class ConversionRun {
 }  // namespace
 
 int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err, FileSystem& files,
-                  const InterruptFlag* interrupt) {
+                  InterruptFlag* interrupt) {
   std::unique_ptr<ConversionRun> run;
   try {
     run = std::make_unique<ConversionRun>(folder, out, err, files, interrupt);

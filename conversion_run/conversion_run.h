@@ -52,7 +52,7 @@ constexpr int kExitFailed = 2;
 // file system, which tests replace; `interrupt`, when given, is looked at
 // between rows.
 int RunConversion(const std::string& folder, std::FILE* out, std::FILE* err,
-                  FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
+                  FileSystem& files = RealFileSystem(), InterruptFlag* interrupt = nullptr);
 
 }  // namespace rgb565pack
 

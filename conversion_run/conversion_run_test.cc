@@ -15,6 +15,7 @@
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "files/output_file.h"
+#include "files/replacement.h"
 #include "program/working_folder.h"
 #include "testing/bmp_file_writer.h"
 #include "testing/faulty_file_system.h"
@@ -44,7 +45,7 @@ struct InProcessRun {
     ASSERT_TRUE(WriteBmpFile(PicturePath(folder(), number), xsize, ysize, Grey));
   }
   int Convert(FileSystem& files = RealFileSystem(), std::FILE* report = nullptr,
-              const InterruptFlag* interrupt = nullptr) {
+              InterruptFlag* interrupt = nullptr) {
     std::FILE* out = report != nullptr ? report : std::fopen((dir / "out").c_str(), "w+b");
     std::FILE* err = std::fopen((dir / "err").c_str(), "w+b");
     const int status = RunConversion(folder(), out, err, files, interrupt);
@@ -56,12 +57,15 @@ struct InProcessRun {
   }
   std::string Table() const { return ReadBytes(TablePath(folder())); }
   std::string PixelData() const { return ReadBytes(PixelDataPath(folder())); }
-  // What BMP_DATA holds besides the pair: new files left behind.
+  // What BMP_DATA holds besides the pair and the lock that keeps a second
+  // run out: new files left behind.
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path() / kDataFolder)) {
       const std::string name = entry.path().filename().string();
-      if (name != kTableName && name != kPixelDataName) names.push_back(name);
+      if (name != kTableName && name != kPixelDataName && name != kLockName) {
+        names.push_back(name);
+      }
     }
     return names;
   }
@@ -96,19 +100,26 @@ TEST(ConversionRunTest, AFaultLeavesTheLastGoodPair) {
        "cannot read {pictures}/000.bmp: Input/output error"},
       {"a full disk",
        {Call::kWrite, kPixelDataName, ENOSPC},
-       "cannot write {data}/BMPDATA.BIN: No space left on device"},
+       "cannot write {data}/BMPDATA.BIN: No space left on device; the new files are written "
+       "beside the old ones, which they replace only at the end; the old pair takes 720062 "
+       "bytes: make room in {data} for the new files beside the old, or remove the old ones "
+       "first"},
       {"a close that fails",
        {Call::kClose, kTableName, EIO},
        "cannot write {data}/TABLE.BIN: Input/output error"},
       {"the first rename refused",
        {Call::kRename, kPixelDataName, EACCES},
        "cannot replace {data}/BMPDATA.BIN: Permission denied"},
+      // BMPDATA.BIN is new by then: the old one is put back from its second name.
+      {"the last rename refused",
+       {Call::kRename, kTableName, EPERM},
+       "cannot replace {data}/TABLE.BIN: Operation not permitted"},
       {"a listing of BMP_FILE that fails",
        {Call::kListFolder, kPictureFolder, EIO},
        "cannot list {pictures}: Input/output error"},
-      {"a new file refused",
+      {"a new file refused: the folder is named",
        {Call::kCreateNew, ".BMPDATA.BIN.", EACCES},
-       "cannot open {data}/BMPDATA.BIN: Permission denied"},
+       "cannot create files in {data}: Permission denied"},
       {"no memory", {Call::kWrite, kPixelDataName, 0, 0, true}, "out of memory"},
   };
   InProcessRun run;
@@ -128,7 +139,8 @@ TEST(ConversionRunTest, AFaultLeavesTheLastGoodPair) {
     for (const auto& [name, path] :
          {std::pair{std::string("{pictures}/"), pictures + kPathSeparator},
           {std::string("{data}/"), data + kPathSeparator},
-          {std::string("{pictures}"), pictures}}) {
+          {std::string("{pictures}"), pictures},
+          {std::string("{data}"), data}}) {
       if (const size_t at = expected.find(name); at != std::string::npos) {
         expected.replace(at, name.size(), path);
       }
@@ -161,23 +173,129 @@ TEST(ConversionRunTest, AnInterruptLeavesTheLastGoodPair) {
   EXPECT_TRUE(run.Leftovers().empty());
 }
 
-// A rename refused between the two leaves the new BMPDATA.BIN under the old
-// TABLE.BIN. Where the sizes differ, rgb565unpack --check sees it.
-TEST(ConversionRunTest, AFailureBetweenTheRenamesIsSeen) {
+// Runs rgb565unpack --check in process; gives its status, its message in `err`.
+int Check(const InProcessRun& run, std::string* err = nullptr) {
+  std::FILE* out_file = std::fopen((run.dir / "check-out").c_str(), "w+b");
+  std::FILE* err_file = std::fopen((run.dir / "check-err").c_str(), "w+b");
+  const int status = RunUnpack(run.folder(), true, out_file, err_file);
+  std::fclose(out_file);
+  std::fclose(err_file);
+  if (err != nullptr) *err = ReadBytes(run.dir / "check-err");
+  return status;
+}
+
+// TABLE.BIN's rename refused after BMPDATA.BIN's went through: the old
+// BMPDATA.BIN is put back from its second name, so that the old pair is
+// really there. Where even that fails, the record of the commit stays, the
+// message says what is new, rgb565unpack --check refuses the pair, and the
+// next run finishes the replace.
+TEST(ConversionRunTest, AFailureBetweenTheRenamesIsUndoneOrSeen) {
   InProcessRun run;
   run.AddPicture(0, 4, 4);
   ASSERT_EQ(run.Convert(), kExitFinished);
+  const std::string old_table = run.Table(), old_data = run.PixelData();
   run.AddPicture(1, 2, 2);
-  FaultyFileSystem files;
-  files.Add({Call::kRename, kTableName, EIO});
-  EXPECT_EQ(run.Convert(files), kExitFailed);
-  EXPECT_EQ(run.Table().size(), 16u);
-  EXPECT_EQ(run.PixelData().size(), 2u * (16 + 4));
-  std::FILE* out = std::fopen((run.dir / "check-out").c_str(), "w+b");
-  std::FILE* err = std::fopen((run.dir / "check-err").c_str(), "w+b");
-  EXPECT_EQ(RunUnpack(run.folder(), true, out, err), kUnpackInconsistent);
-  std::fclose(out);
-  std::fclose(err);
+  {
+    FaultyFileSystem files;
+    files.Add({Call::kRename, kTableName, EIO});
+    EXPECT_EQ(run.Convert(files), kExitFailed);
+    EXPECT_TRUE(run.Table() == old_table && run.PixelData() == old_data);
+    EXPECT_NE(run.err.find(" were left as they were\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Check(run), kUnpackConsistent);
+    EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+  }
+  {
+    FaultyFileSystem files;
+    files.Add({Call::kRename, kTableName, EIO});
+    files.Add({Call::kRename, kPixelDataName, EIO, 1});  // putting the old one back
+    EXPECT_EQ(run.Convert(files), kExitFailed);
+    EXPECT_EQ(run.Table(), old_table);
+    EXPECT_EQ(run.PixelData().size(), 2u * (16 + 4));  // new
+    EXPECT_NE(run.err.find("the replace stopped half done and could not be undone: " +
+                           PixelDataPath(run.folder()) + " new, the rest old"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("were left as they were"), std::string::npos) << run.err;
+    std::string refusal;
+    EXPECT_EQ(Check(run, &refusal), kUnpackInconsistent);
+    EXPECT_NE(refusal.find("are in the middle of a replace"), std::string::npos) << refusal;
+  }
+  EXPECT_EQ(run.Convert(), kExitFinished);
+  EXPECT_NE(run.err.find("note: finished the replace of the files in "), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Check(run), kUnpackConsistent);
+  EXPECT_EQ(run.Table().size(), 32u);
+  EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+}
+
+// A run killed at any moment of its commit, as a power cut or SIGKILL would
+// stop it: the file system goes dead after the run's Nth change to it, for
+// every N. Each end state is the old pair, the new pair, or a commit that
+// rgb565unpack --check refuses as interrupted; never a mixed pair that it
+// takes. The next run finishes the commit, and the pair is whole again.
+TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
+  // Fails every change after the first `alive`, and does none of them, as a
+  // run that died would not: nothing it left is tidied up.
+  struct DyingFileSystem : FileSystemWrapper {
+    int alive = 0;
+    int changes = 0;
+    bool Dead() { return ++changes > alive; }
+    Status Gone(const std::string& path) { return IoFailure("change", path, EIO); }
+    Status CreateNew(const std::string& path, File* file) override {
+      return Dead() ? Gone(path) : FileSystemWrapper::CreateNew(path, file);
+    }
+    Status Write(const File& file, const uint8_t* bytes, size_t count) override {
+      return Dead() ? Gone(file.path()) : FileSystemWrapper::Write(file, bytes, count);
+    }
+    Status Rename(const std::string& from, const std::string& to) override {
+      return Dead() ? Gone(to) : FileSystemWrapper::Rename(from, to);
+    }
+    Status Remove(const std::string& path) override {
+      return Dead() ? Gone(path) : FileSystemWrapper::Remove(path);
+    }
+    Status Link(const std::string& existing, const std::string& link) override {
+      return Dead() ? Gone(link) : FileSystemWrapper::Link(existing, link);
+    }
+  };
+  InProcessRun run;
+  run.AddPicture(0, 4, 4);
+  ASSERT_EQ(run.Convert(), kExitFinished);
+  const std::string old_table = run.Table(), old_data = run.PixelData();
+  run.AddPicture(1, 2, 2);
+  DyingFileSystem counting;
+  counting.alive = 1 << 30;
+  ASSERT_EQ(run.Convert(counting), kExitFinished);
+  const std::string new_table = run.Table(), new_data = run.PixelData();
+  const int changes = counting.changes;
+  unsigned old_pairs = 0, new_pairs = 0, interrupted = 0;
+  for (int alive = 0; alive <= changes; ++alive) {
+    SCOPED_TRACE("dead after " + std::to_string(alive) + " of " + std::to_string(changes));
+    ASSERT_EQ(run.Convert(), kExitFinished);  // the new pair, then the old one back
+    fs::remove(PicturePath(run.folder(), 1));
+    ASSERT_EQ(run.Convert(), kExitFinished);
+    run.AddPicture(1, 2, 2);
+    DyingFileSystem dying;
+    dying.alive = alive;
+    (void)run.Convert(dying);
+    std::string refusal;
+    const int checked = Check(run, &refusal);
+    if (run.Table() == old_table && run.PixelData() == old_data && checked == 0) {
+      ++old_pairs;
+    } else if (run.Table() == new_table && run.PixelData() == new_data && checked == 0) {
+      ++new_pairs;
+    } else {
+      ASSERT_EQ(checked, kUnpackInconsistent);
+      ASSERT_NE(refusal.find("are in the middle of a replace"), std::string::npos) << refusal;
+      ++interrupted;
+    }
+    EXPECT_EQ(run.Convert(), kExitFinished);
+    EXPECT_EQ(Check(run), kUnpackConsistent);
+    EXPECT_TRUE(run.Table() == new_table && run.PixelData() == new_data);
+    EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+  }
+  EXPECT_GT(old_pairs, 0u);
+  EXPECT_GT(interrupted, 0u);
+  EXPECT_GT(new_pairs, 0u);
 }
 
 // The report is the tool's output too: a full disk under it fails the run, but

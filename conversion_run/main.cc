@@ -53,7 +53,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   using namespace rgb565pack;
-  PrepareProcess();
+  const ProcessStart start = PrepareProcess();
   const CommandLine line = ReadCommandLine(ProgramArguments(argc, argv));
   switch (line.action) {
     case CommandLine::Action::kHelp:
@@ -77,6 +77,14 @@ int main(int argc, char** argv) {
                  ? RunPictures(line.pictures, stdout, stderr, RealFileSystem(), &interrupt)
                  : RunConversion(".", stdout, stderr, RealFileSystem(), &interrupt);
   }
+  // Raised only before the commit point: the old files are there.
   if (interrupt.raised()) EndAsInterrupted(interrupt.signal());
+  const bool reports = line.action == CommandLine::Action::kConvertSeries || !line.pictures.quiet;
+  if (start.output_was_closed && reports) {
+    std::fprintf(stderr,
+                 "rgb565pack: cannot write standard output: it was closed when rgb565pack "
+                 "started, so the report was lost\n");
+    status = kExitFailed;
+  }
   return status;
 }

@@ -14,6 +14,7 @@
 #include "display_data/table_entry.h"
 #include "files/path.h"
 #include "files/printable_name.h"
+#include "files/report_stream.h"
 #include "picture_input/natural_order.h"
 #include "picture_input/picture_header.h"
 #include "picture_input/picture_packer.h"
@@ -59,7 +60,7 @@ std::string HexColour(Rgb colour) {
 class PictureRun {
  public:
   PictureRun(const PictureRunOptions& options, std::FILE* out, std::FILE* err, FileSystem& files,
-             const InterruptFlag* interrupt)
+             InterruptFlag* interrupt)
       : options_(options), out_(out), err_(err), files_(files), interrupt_(interrupt) {}
 
   int Run() {
@@ -75,7 +76,7 @@ class PictureRun {
       return kExitFailed;
     }
     Pack();
-    if (!failed_) failed_ = !FlushStream(out_, "standard output").ok();
+    Fault(out_.Finish());
     return failed_ ? kExitFailed : kPicturesWritten;
   }
 
@@ -91,6 +92,12 @@ class PictureRun {
       Say(message.substr(start, end - start));
       start = end + 1;
     }
+  }
+  // A failure to write the new files: a full disk says how much room they need.
+  void WriteFault(const PicturePacker& packer, const Status& status) {
+    Fault(IsDiskFull(status) ? status.WithMessage(status.message() + "; " +
+                                                  packer.writer().RoomAdvice(needed_bytes_))
+                             : status);
   }
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
@@ -206,6 +213,7 @@ class PictureRun {
       }
       offset = end;
     }
+    needed_bytes_ = offset + kTableEntryBytes * inputs_.size();
   }
 
   void NotesOn(const Input& input) const {
@@ -229,7 +237,14 @@ class PictureRun {
       return;
     }
     PicturePacker packer(files_);
-    if (Status begun = packer.Begin(folder, Names(), options_.prep, files_.Now()); !begun.ok()) {
+    bool said = false;
+    const Status begun =
+        packer.Begin(folder, Names(), options_.prep, [&](const std::string& locked) {
+          if (!said) Say("waiting for another rgb565pack writing " + PrintableName(locked));
+          said = true;
+        });
+    for (const std::string& note : packer.writer().notes()) Note(note);
+    if (!begun.ok()) {
       Fault(begun);
       return;
     }
@@ -246,18 +261,21 @@ class PictureRun {
       for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
         DecodeAhead::Ready ready = ahead.Next();
         const Input& input = inputs_[i];
-        if (!failed_) Fault(packer.BeginPicture(input.header.width, input.header.height));
+        if (!failed_) {
+          WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height));
+        }
         if (ready.streamed) {
           // Read row by row as it is written; once a picture has failed, only
           // read, to name every picture that cannot be used.
           DecodeAhead::Decode(files_, pictures[i], options_.prep, interrupt_, &ready,
                               [&](const uint8_t* bgr) {
-                                return failed_ ? Status::Ok() : packer.AddPreparedRow(bgr);
+                                if (!failed_) WriteFault(packer, packer.AddPreparedRow(bgr));
+                                return Status::Ok();
                               });
         } else if (ready.status.ok() && !failed_) {
           const size_t row_bytes = 3 * size_t{input.header.width};
           for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
-            Fault(packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
+            WriteFault(packer, packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
           }
         }
         if (ready.status.IsInterrupted()) break;
@@ -266,8 +284,8 @@ class PictureRun {
         if (!failed_) {
           NotesOn(input);
           if (!options_.quiet) {
-            std::fprintf(out_, "%03zu %s: %u x %u\n", i, PrintableName(input.name).c_str(),
-                         input.header.width, input.header.height);
+            out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
+                       PrintableName(input.name).c_str(), input.header.width, input.header.height);
           }
         }
       }
@@ -278,10 +296,15 @@ class PictureRun {
       SayKept();
       return;
     }
-    if (!failed_) Fault(packer.Finish());
+    if (!failed_) {
+      // At the commit point an interrupt that came before calls it off; one
+      // that comes after it is held, and the run finishes with the new files.
+      Fault(packer.Finish(
+          [this] { return interrupt_ != nullptr ? interrupt_->Disarm() : Status::Ok(); }));
+    }
     if (failed_) {
       packer.Abandon();
-      SayKept();
+      if (!packer.writer().left_mixed()) SayKept();
       return;
     }
     if (soft != 0 && options_.prep.hard_edge_threshold == 0 &&
@@ -292,9 +315,9 @@ class PictureRun {
            "--hard-edges keeps every pixel its own colour or exactly the background");
     }
     if (!options_.quiet) {
-      std::fprintf(out_, "%s, %s bytes of pixels, in %s\n",
-                   Plural(packer.pictures(), "picture", "pictures").c_str(),
-                   std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
+      out_.Print("%s, %s bytes of pixels, in %s\n",
+                 Plural(packer.pictures(), "picture", "pictures").c_str(),
+                 std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
     }
   }
 
@@ -303,18 +326,19 @@ class PictureRun {
   }
 
   const PictureRunOptions& options_;
-  std::FILE* out_;
+  ReportStream out_;
   std::FILE* err_;
   FileSystem& files_;
-  const InterruptFlag* interrupt_;
+  InterruptFlag* interrupt_;
   std::vector<Input> inputs_;
+  uint64_t needed_bytes_ = 0;  // the new TABLE.BIN and BMPDATA.BIN together
   bool failed_ = false;
 };
 
 }  // namespace
 
 int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err, FileSystem& files,
-                const InterruptFlag* interrupt) {
+                InterruptFlag* interrupt) {
   try {
     return PictureRun(options, out, err, files, interrupt).Run();
   } catch (const std::bad_alloc&) {

@@ -54,7 +54,7 @@ struct PictureRunOptions {
 };
 
 int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err,
-                FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
+                FileSystem& files = RealFileSystem(), InterruptFlag* interrupt = nullptr);
 
 }  // namespace rgb565pack
 

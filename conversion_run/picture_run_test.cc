@@ -47,7 +47,7 @@ struct PictureRunFolder {
     ASSERT_TRUE(WriteBmpFile(Path(relative), width, height, Pattern));
   }
   int Run(std::vector<std::string> inputs, FileSystem& files = RealFileSystem(),
-          const InterruptFlag* interrupt = nullptr, PictureRunOptions options = {}) {
+          InterruptFlag* interrupt = nullptr, PictureRunOptions options = {}) {
     for (std::string& input : inputs) input = Path(input);
     options.inputs = inputs;
     if (options.output_folder.empty()) options.output_folder = Path("out");
@@ -235,7 +235,8 @@ TEST(PictureRunTest, EveryPictureThatFailsToDecodeIsNamed) {
                                "rgb565pack: cannot open {d.bmp}: Input/output error\n"
                                "rgb565pack: the files in {out} were left as they were\n"));
   EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
-  EXPECT_EQ(testing::SortedNames(run.dir.path() / "out"), std::vector<std::string>{"TABLE.BIN"});
+  EXPECT_EQ(testing::SortedNames(run.dir.path() / "out"),
+            (std::vector<std::string>{".rgb565pack.lock", "TABLE.BIN"}));
 }
 
 // An interrupt stops the run; the old files stay.
@@ -250,7 +251,9 @@ TEST(PictureRunTest, AnInterruptLeavesTheOldFiles) {
   EXPECT_EQ(run.Run({"a.bmp", "b.bmp", "c.bmp"}, files, &interrupt), kExitFailed);
   EXPECT_NE(run.err.find("rgb565pack: interrupted by "), std::string::npos) << run.err;
   EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
-  EXPECT_EQ(testing::SortedNames(run.dir.path() / "out"), std::vector<std::string>{"TABLE.BIN"});
+  for (const std::string& name : testing::SortedNames(run.dir.path() / "out")) {
+    EXPECT_TRUE(name == "TABLE.BIN" || name == ".rgb565pack.lock") << name;
+  }
 }
 
 // The output folder is made when it is missing, not its parents; names.txt

@@ -71,6 +71,15 @@ std::string ExpectedEntry(uint16_t number, uint16_t xsize, uint16_t ysize, uint3
   return bytes + std::string(6, '\0');
 }
 
+// What a folder holds, but the lock that keeps a second run out.
+size_t FilesIn(const fs::path& folder) {
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files += entry.path().filename() != ".rgb565pack.lock";
+  }
+  return files;
+}
+
 // A working directory with BMP_FILE and, unless told otherwise, BMP_DATA.
 class WorkingDirectory {
  public:
@@ -545,11 +554,7 @@ TEST(Rgb565packTest, OutputsThatAreNotTwoRegularFilesChangeNothing) {
             : c.message;
     EXPECT_EQ(run.err, Lines("rgb565pack: " + named + "\n"));
     EXPECT_EQ(ReadBytes(other), old_bytes);
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
-      ++entries;
-    }
-    EXPECT_EQ(entries, 2u);
+    EXPECT_EQ(FilesIn(dir.work() / "BMP_DATA"), 2u);
   }
 }
 
@@ -587,7 +592,11 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
   EXPECT_EQ(run.out, Lines(expected_out));
   const std::vector<std::string> lines = SplitLines(run.err);
   ASSERT_EQ(lines.size(), 2u) << run.err;
-  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN", "No space left on device");
+  // The way out: room for the new pair beside the old one, or the old one gone.
+  ExpectFailure(lines[0], "write", "./BMP_DATA/BMPDATA.BIN",
+                "No space left on device; the new files are written beside the old ones, which "
+                "they replace only at the end; the old pair takes 816 bytes: make room in "
+                "./BMP_DATA for the new files beside the old, or remove the old ones first");
   EXPECT_EQ(lines[1], "rgb565pack: " + ProgramPath("./BMP_DATA/TABLE.BIN") +
                           " and BMPDATA.BIN were left as they were");
   EXPECT_EQ(ReadBytes(dir.Table()), table);
@@ -632,10 +641,21 @@ TEST(Rgb565packTest, ClosedStandardStreamsNeverReachThePair) {
   const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
   for (const auto& [out_open, err_open] : {std::pair{true, false}, {false, true}, {false, false}}) {
     SCOPED_TRACE(std::string(out_open ? "" : "stdout closed ") + (err_open ? "" : "stderr closed"));
+    const TempDir scratch;
     const int sink = open("/dev/null", O_WRONLY);
-    const int status = Wait(StartPack(dir.work(), out_open ? sink : -1, err_open ? sink : -1));
+    const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+    const int status = Wait(StartPack(dir.work(), out_open ? sink : -1, err_open ? err : -1));
     close(sink);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    close(err);
+    // A report that nobody can read is lost: a fault, as a broken pipe is; the
+    // pair, which is right, is replaced.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (out_open ? 1 : 2)) << status;
+    if (!out_open && err_open) {
+      EXPECT_NE(ReadBytes(scratch / "err")
+                    .find("rgb565pack: cannot write standard output: it was closed when rgb565pack "
+                          "started, so the report was lost\n"),
+                std::string::npos);
+    }
     EXPECT_TRUE(ReadBytes(dir.Table()) == table);
     EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
   }
@@ -685,11 +705,7 @@ TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
     close(err);
     // Wait until the run is held: its new files exist and the pipe is full.
     for (int tries = 0; tries < 500; ++tries) {
-      size_t files = 0;
-      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA")) {
-        ++files;
-      }
-      if (files == 4) break;
+      if (FilesIn(dir.work() / "BMP_DATA") == 4) break;
       usleep(10000);
     }
     usleep(100000);
@@ -702,10 +718,7 @@ TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
                                               "BMPDATA.BIN were left as they were\n");
     EXPECT_TRUE(ReadBytes(dir.Table()) == table);
     EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.work() / "BMP_DATA"))
-      ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(FilesIn(dir.work() / "BMP_DATA"), 2u);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "display_data/display_data_writer.h"
 
+#include <cerrno>
+
 #include "display_data/rgb565.h"
+#include "files/path.h"
 #include "files/printable_name.h"
 
 namespace rgb565pack {
@@ -31,41 +34,37 @@ bool Holds(FileSystem& files, const std::string& path, const std::string& text) 
 DisplayDataWriter::DisplayDataWriter(FileSystem& files)
     : files_(files),
       table_file_(kTableBufferBytes, files),
-      pixel_data_file_(kPixelDataBufferBytes, files) {}
+      pixel_data_file_(kPixelDataBufferBytes, files),
+      replacement_(std::make_unique<Replacement>(files)) {}
+
+DisplayDataWriter::~DisplayDataWriter() { Abandon(); }
 
 Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
-                               int64_t stale_before) {
+                               const std::vector<TextFile>& text_files,
+                               const std::function<void(const std::string&)>& waiting) {
   Abandon();
-  if (Status table =
-          table_file_.Open(table_path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
-      !table.ok()) {
-    return table;
+  text_files_.clear();
+  replacement_ = std::make_unique<Replacement>(files_);
+  // TABLE.BIN last: it is what says which pictures the data holds.
+  replacement_->Add(&pixel_data_file_, pixel_data_path);
+  std::vector<const std::string*> texts;
+  for (const TextFile& text_file : text_files) {
+    if (Holds(files_, text_file.path, text_file.text)) continue;
+    text_files_.push_back(std::make_unique<OutputFile>(text_file.text.size() + 1, files_));
+    texts.push_back(&text_file.text);
+    replacement_->Add(text_files_.back().get(), text_file.path);
   }
-  if (Status pixel_data = pixel_data_file_.Open(pixel_data_path,
-                                                OutputFile::Mode::kReplaceLinkTarget, stale_before);
-      !pixel_data.ok()) {
-    Abandon();
-    return pixel_data;
+  replacement_->Add(&table_file_, table_path);
+  if (Status begun = replacement_->Begin(waiting); !begun.ok()) return begun;
+  for (size_t i = 0; i < text_files_.size(); ++i) {
+    const std::string& text = *texts[i];
+    if (Status written =
+            text_files_[i]->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        !written.ok()) {
+      Abandon();
+      return written;
+    }
   }
-  const std::string& table = table_file_.target();
-  const std::string& pixel_data = pixel_data_file_.target();
-  if (table == pixel_data ||
-      table_file_.target_facts().SameFileAs(pixel_data_file_.target_facts())) {
-    Abandon();
-    return Status::CannotOpen(PrintableName(table_path) + " and " + PrintableName(pixel_data_path) +
-                              " are the same file: each must be a file of its own");
-  }
-  return Status::Ok();
-}
-
-Status DisplayDataWriter::AddTextFile(const std::string& path, const std::string& text,
-                                      int64_t stale_before) {
-  if (Holds(files_, path, text)) return Status::Ok();
-  auto file = std::make_unique<OutputFile>(text.size() + 1, files_);
-  Status opened = file->Open(path, OutputFile::Mode::kReplaceLinkTarget, stale_before);
-  if (opened.ok()) opened = file->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (!opened.ok()) return opened;
-  text_files_.push_back(std::move(file));
   return Status::Ok();
 }
 
@@ -90,26 +89,42 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
   return pixel_data_file_.status();
 }
 
-Status DisplayDataWriter::Commit() {
-  Status status = table_file_.Finish(kSyncBeforeReplacing);
-  if (status.ok()) status = pixel_data_file_.Finish(kSyncBeforeReplacing);
-  for (auto& text_file : text_files_) {
-    if (status.ok()) status = text_file->Finish(kSyncBeforeReplacing);
+Status DisplayDataWriter::Commit(const std::function<Status()>& at_commit_point) {
+  if (kSyncBeforeReplacing) {
+    for (OutputFile* file : {&table_file_, &pixel_data_file_}) {
+      if (Status synced = file->Finish(true); !synced.ok()) {
+        Abandon();
+        return synced;
+      }
+    }
   }
-  // The table last: it is what says which pictures the data holds.
-  if (status.ok()) status = pixel_data_file_.Publish();
-  for (auto& text_file : text_files_) {
-    if (status.ok()) status = text_file->Publish();
-  }
-  if (status.ok()) status = table_file_.Publish();
-  Abandon();
-  return status;
+  return replacement_->Commit(at_commit_point);
 }
 
-void DisplayDataWriter::Abandon() {
-  table_file_.Abandon();
-  pixel_data_file_.Abandon();
-  text_files_.clear();  // each removes its new file
+void DisplayDataWriter::Abandon() { replacement_->Abandon(); }
+
+bool IsDiskFull(const Status& status) {
+  return status.error_number() == ENOSPC
+#if defined(EDQUOT)
+         || status.error_number() == EDQUOT
+#endif
+      ;
+}
+
+std::string DisplayDataWriter::RoomAdvice(uint64_t needed) const {
+  uint64_t old_bytes = 0;
+  for (const OutputFile* file : {&table_file_, &pixel_data_file_}) {
+    if (file->target_facts().kind == FileFacts::Kind::kRegular) {
+      old_bytes += file->target_facts().length;
+    }
+  }
+  const std::string folder = PrintableName(FolderOf(table_file_.target()));
+  return "the new files are written beside the old ones, which they replace only at the end" +
+         (needed != 0 ? ", and need " + std::to_string(needed) + " bytes" : std::string()) +
+         (old_bytes != 0 ? "; the old pair takes " + std::to_string(old_bytes) + " bytes" : "") +
+         ": make room in " + folder +
+         " for the new files beside the old, or remove the old "
+         "ones first";
 }
 
 }  // namespace rgb565pack

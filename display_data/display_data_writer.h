@@ -8,22 +8,16 @@
 //   picture takes exactly 2 * xsize * ysize bytes. No header, count, separator,
 //   alignment or trailer.
 //
-// The last good pair is never lost. Both files are written as new files beside
-// the old ones (OutputFile's kReplaceLinkTarget: links followed, permissions kept), and
-// Commit() renames them into place, BMPDATA.BIN first and TABLE.BIN last, only
-// when the caller says the run went well. Anything else (a fault, an
-// interrupt, no memory, a kill) leaves the old pair byte for byte as it was.
-// A kill between the two renames leaves the new BMPDATA.BIN under the old
-// TABLE.BIN; when the new pictures have the sizes of the old ones, the old
-// table is the new table, byte for byte, and the pair is right; otherwise
-// BMPDATA.BIN's length no longer matches the table's sum wherever the sizes
-// allow it, which rgb565unpack --check and the display reader refuse.
-//
-// Text files that go with the pair (names.txt and pictures.h, which say which
-// picture is which) can join it: they are written and replaced in the same
-// commit, before TABLE.BIN. One whose bytes are already at its path is left
-// as it stands, date and all, so that a build that depends on it does not
-// rebuild for nothing.
+// The last good pair is never lost. Both files, and the text files that go
+// with them (names.txt and pictures.h, which say which picture is which), are
+// written as new files beside the old ones and replaced together by one
+// Replacement (files/replacement.h: folders locked against a second run, a
+// record of the commit for a kill to leave, links followed, permissions
+// kept), BMPDATA.BIN first and TABLE.BIN last, only when the caller commits.
+// Anything else (a fault, an interrupt before the commit point, no memory, a
+// kill before the commit) leaves the old files byte for byte as they were. A
+// text file whose bytes are already at its path is left as it stands, date
+// and all, so that a build that depends on it does not rebuild for nothing.
 //
 // Each file remembers its first failure (see output_file.h), and every later
 // call on that file returns it again; the writer itself never prints.
@@ -32,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,37 +34,59 @@
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
+#include "files/replacement.h"
 #include "files/status.h"
 
 namespace rgb565pack {
 
+// Whether `status` is a write that found the disk or the user's quota full.
+bool IsDiskFull(const Status& status);
+
 class DisplayDataWriter {
  public:
-  explicit DisplayDataWriter(FileSystem& files = RealFileSystem());
+  struct TextFile {
+    std::string path, text;
+  };
 
-  // Opens both new files. First removes what a killed run left beside the two
-  // files: new files last changed before `stale_before`. Refuses, before
-  // creating anything, a folder, FIFO, device or socket at either path, and two
-  // paths that lead to the same file.
+  explicit DisplayDataWriter(FileSystem& files = RealFileSystem());
+  ~DisplayDataWriter();
+  DisplayDataWriter(const DisplayDataWriter&) = delete;
+  DisplayDataWriter& operator=(const DisplayDataWriter&) = delete;
+
+  // Opens the new files (see Replacement::Begin: a killed run's commit is
+  // finished first, dead runs' leftovers removed; `waiting` is told of a
+  // folder that another run holds, before this one waits for it). Refuses,
+  // before creating anything, a folder, FIFO, device or socket at any path,
+  // and two paths that lead to the same file.
   Status Open(const std::string& table_path, const std::string& pixel_data_path,
-              int64_t stale_before);
-  // Adds a text file to the pair opened, unless `path` holds `text` already.
-  Status AddTextFile(const std::string& path, const std::string& text, int64_t stale_before);
+              const std::vector<TextFile>& text_files = {},
+              const std::function<void(const std::string& folder)>& waiting = nullptr);
   // Each gives the failure of the file it writes, once that file has failed.
   Status AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
   Status AppendPixels(const uint8_t* bgr, size_t pixel_count);
-  // Finishes every file and renames them into place, TABLE.BIN last; gives
-  // the first failure.
-  Status Commit();
+  // Replaces the old files with the new ones; gives the first failure.
+  // `at_commit_point`, when given, may still call it off (Replacement::Commit).
+  Status Commit(const std::function<Status()>& at_commit_point = nullptr);
   // Removes every new file: the old ones stay as they were.
   void Abandon();
+
+  // What to do when the disk filled up while the new files were written: the
+  // new files need room beside the old ones until they replace them.
+  // `needed` is the new files' size where it is known, else 0.
+  std::string RoomAdvice(uint64_t needed) const;
+
+  // Things to tell the user that are not failures (Replacement::notes).
+  const std::vector<std::string>& notes() const { return replacement_->notes(); }
+  // Whether a failed commit left the files mixed, for the next run to finish.
+  bool left_mixed() const { return replacement_->left_mixed(); }
 
  private:
   FileSystem& files_;
   OutputFile table_file_;
   OutputFile pixel_data_file_;
   std::vector<std::unique_ptr<OutputFile>> text_files_;
+  std::unique_ptr<Replacement> replacement_;  // anew for each set of files
 };
 
 }  // namespace rgb565pack

@@ -23,7 +23,7 @@ std::string Bytes(std::initializer_list<int> values) {
 TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
   const std::vector<uint8_t> white(3 * 256, 0xFF);
   EXPECT_TRUE(writer.AppendTableEntry({0, 16, 16, 0}).ok());
   EXPECT_TRUE(writer.AppendPixels(white.data(), 256).ok());
@@ -44,7 +44,7 @@ TEST(DisplayDataWriterTest, WritesEntriesAndPixelsPictureAfterPicture) {
 TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
   EXPECT_TRUE(writer.AppendTableEntry({0x0A, 0x0D, 0x0A0D, 0x0D0A0D0A}).ok());
   const uint8_t pixel[3] = {80, 160, 8};  // RGB565 0x0D0A: bytes 0A 0D
   EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());
@@ -58,7 +58,7 @@ TEST(DisplayDataWriterTest, WritesLineEndBytesUnchanged) {
 TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
   TempDir dir;
   DisplayDataWriter writer;
-  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
+  EXPECT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
   std::vector<uint8_t> bgr;
   std::string expected;
   for (unsigned i = 0; i < 700'000; ++i) {
@@ -82,7 +82,7 @@ TEST(DisplayDataWriterTest, PixelsAcrossManyBufferFillsStayInOrder) {
 TEST(DisplayDataWriterTest, RefusesADeviceBeforeCreatingAnything) {
   TempDir dir;
   DisplayDataWriter writer;
-  const Status opened = writer.Open(dir / "TABLE.BIN", "/dev/full", 0);
+  const Status opened = writer.Open(dir / "TABLE.BIN", "/dev/full");
   EXPECT_TRUE(opened.IsNotRegularFile());
   EXPECT_EQ(opened.message(), "/dev/full is a character device, not a regular file");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -96,16 +96,15 @@ TEST(DisplayDataWriterTest, TheOldPairStandsUntilCommit) {
   const uint8_t pixel[3] = {1, 2, 3};
   {
     DisplayDataWriter writer;
-    ASSERT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN", 0).ok());
+    ASSERT_TRUE(writer.Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN").ok());
     EXPECT_TRUE(writer.AppendTableEntry({0, 1, 1, 0}).ok());
     EXPECT_TRUE(writer.AppendPixels(pixel, 1).ok());
   }  // gone without Commit
   EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"), "old table");
   EXPECT_EQ(ReadBytes(dir / "BMPDATA.BIN"), "old data");
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    ++files;
-  EXPECT_EQ(files, 2u);
+  // Nothing else is left but the lock that keeps a second run out.
+  EXPECT_EQ(testing::SortedNames(dir.path()),
+            (std::vector<std::string>{".rgb565pack.lock", "BMPDATA.BIN", "TABLE.BIN"}));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ Status IoFailureSaying(const char* verb, const std::string& path, const std::str
 }
 
 Status IoFailure(const char* verb, const std::string& path, int error) {
-  return IoFailureSaying(verb, path, error != 0 ? std::strerror(error) : "unknown error");
+  const Status failure =
+      IoFailureSaying(verb, path, error != 0 ? std::strerror(error) : "unknown error");
+  return failure.WithReason(failure.reason(), error);
 }
 
 Status OpenFailure(const char* verb, const std::string& path, int error) {
@@ -24,15 +26,15 @@ Status OpenFailure(const char* verb, const std::string& path, int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return Status::NotFound(failure.message()).WithReason(failure.reason());
+      return Status::NotFound(failure.message()).WithReason(failure.reason(), error);
     case EACCES:
     case EPERM:
 #if defined(ELOOP)
     case ELOOP:
 #endif
-      return Status::CannotOpen(failure.message()).WithReason(failure.reason());
+      return Status::CannotOpen(failure.message()).WithReason(failure.reason(), error);
     case EISDIR:
-      return Status::NotRegularFile(failure.message()).WithReason(failure.reason());
+      return Status::NotRegularFile(failure.message()).WithReason(failure.reason(), error);
     default:
       return failure;
   }

@@ -67,6 +67,7 @@ struct FileFacts {
   unsigned permissions = 0;  // the permission bits (0 where the system has none)
   uint64_t device = 0;       // with `inode`, which file it is; both 0 where unknown
   uint64_t inode = 0;
+  bool owned_by_me = true;  // the program's own user owns it (always, where owners are unknown)
   bool SameFileAs(const FileFacts& other) const {
     return inode != 0 && device == other.device && inode == other.inode;
   }
@@ -91,6 +92,11 @@ class FileSystem {
   // even a link), readable and writable as the umask allows. The file counts
   // as in use (InUse) while it is open.
   virtual Status CreateNew(const std::string& path, File* file) = 0;
+  // Opens the file at `path`, made when missing, and locks it for `lock`
+  // alone: no other open File of it, in this program or another, can lock it
+  // until `lock` is closed. With `wait`, waits for another's lock to go;
+  // without, sets `*busy` and gives Ok when another holds it.
+  virtual Status Lock(const std::string& path, bool wait, File* lock, bool* busy) = 0;
   // Opens a file to write over it from its start, creating it when missing.
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
   // Writes all of `bytes` where the file stands.
@@ -101,14 +107,22 @@ class FileSystem {
   virtual Status SetPermissions(const File& file, unsigned permissions) = 0;
   // Has the system put the file's bytes on the disk.
   virtual Status Sync(const File& file) = 0;
+  // Asks the system to start putting the file's bytes on the disk, without
+  // waiting for it (where the system has no such call, nothing).
+  virtual Status StartWriteback(const File& file) = 0;
   // Closes the file and says whether the last writes made it.
   virtual Status Close(File* file) = 0;
 
   // The facts of what `path` names; a link is described, not followed. A
   // missing name is ok, with kind kMissing.
   virtual Status Look(const std::string& path, FileFacts* facts) = 0;
+  // The facts of the file that `path` names, links followed.
+  virtual Status LookThrough(const std::string& path, FileFacts* facts) = 0;
   // What a symbolic link points to, as it is written in the link.
   virtual Status ReadLink(const std::string& path, std::string* target) = 0;
+  // Gives the file `existing` a second name, `link` (a hard link). Fails
+  // where the file system has none (FAT).
+  virtual Status Link(const std::string& existing, const std::string& link) = 0;
   // Renames `from` to `to`, replacing whatever `to` was (a link is replaced,
   // not followed).
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
@@ -123,6 +137,8 @@ class FileSystem {
   virtual Status MakeFolder(const std::string& path) = 0;
   // The time now, comparable with FileFacts::changed.
   virtual int64_t Now() = 0;
+  // The working directory, as an absolute path.
+  virtual Status CurrentFolder(std::string* path) = 0;
 };
 
 // The machine's own file system.
@@ -147,6 +163,9 @@ class FileSystemWrapper : public FileSystem {
   Status CreateNew(const std::string& path, File* file) override {
     return target_.CreateNew(path, file);
   }
+  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+    return target_.Lock(path, wait, lock, busy);
+  }
   Status OpenToWriteOver(const std::string& path, File* file) override {
     return target_.OpenToWriteOver(path, file);
   }
@@ -158,12 +177,19 @@ class FileSystemWrapper : public FileSystem {
     return target_.SetPermissions(file, permissions);
   }
   Status Sync(const File& file) override { return target_.Sync(file); }
+  Status StartWriteback(const File& file) override { return target_.StartWriteback(file); }
   Status Close(File* file) override { return target_.Close(file); }
   Status Look(const std::string& path, FileFacts* facts) override {
     return target_.Look(path, facts);
   }
+  Status LookThrough(const std::string& path, FileFacts* facts) override {
+    return target_.LookThrough(path, facts);
+  }
   Status ReadLink(const std::string& path, std::string* target) override {
     return target_.ReadLink(path, target);
+  }
+  Status Link(const std::string& existing, const std::string& link) override {
+    return target_.Link(existing, link);
   }
   Status Rename(const std::string& from, const std::string& to) override {
     return target_.Rename(from, to);
@@ -177,6 +203,7 @@ class FileSystemWrapper : public FileSystem {
   }
   Status MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
   int64_t Now() override { return target_.Now(); }
+  Status CurrentFolder(std::string* path) override { return target_.CurrentFolder(path); }
 
  private:
   FileSystem& target_;

@@ -2,6 +2,7 @@
 // descriptors, pread, and fcntl locks on the files that CreateNew makes.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ FileFacts FactsFrom(const struct stat& s) {
   facts.permissions = static_cast<unsigned>(s.st_mode & 07777);
   facts.device = static_cast<uint64_t>(s.st_dev);
   facts.inode = static_cast<uint64_t>(s.st_ino);
+  facts.owned_by_me = s.st_uid == geteuid();
 #if defined(__linux__)
   facts.changed = int64_t{s.st_mtim.tv_sec} * 1000000000 + s.st_mtim.tv_nsec;
 #else
@@ -47,14 +49,10 @@ FileFacts FactsFrom(const struct stat& s) {
   return facts;
 }
 
-// A write lock on the whole of an open file: set (F_SETLK), or asked about
-// (F_GETLK, which reports another process's lock).
-struct flock WholeFileLock() {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return lock;
-}
+// Locks are flock()'s: they belong to one open file, not to the whole
+// program as fcntl's do, so that closing another descriptor of the same file
+// never drops them, and a second open in the same program is kept out too.
+bool TryLock(int descriptor) { return flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
 
 class Posix final : public FileSystem {
  public:
@@ -100,9 +98,26 @@ class Posix final : public FileSystem {
     const int descriptor =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) return OpenFailure("create", path, errno);
-    struct flock lock = WholeFileLock();
-    (void)fcntl(descriptor, F_SETLK, &lock);  // what InUse asks about; a new file is never locked
+    (void)TryLock(descriptor);  // what InUse asks about; a new file is never locked
     *file = File(descriptor, path);
+    return Status::Ok();
+  }
+
+  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+    *busy = false;
+    File file(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666), path);
+    if (!file.is_open()) return OpenFailure("create", path, errno);
+    if (!TryLock(file.descriptor())) {
+      if (errno != EWOULDBLOCK) return IoFailure("lock", path, errno);
+      if (!wait) {
+        *busy = true;
+        return Status::Ok();
+      }
+      while (flock(file.descriptor(), LOCK_EX) != 0) {
+        if (errno != EINTR) return IoFailure("lock", path, errno);
+      }
+    }
+    *lock = std::move(file);
     return Status::Ok();
   }
 
@@ -139,6 +154,18 @@ class Posix final : public FileSystem {
     return IoFailure("write", file.path(), errno);
   }
 
+  Status StartWriteback(const File& file) override {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (sync_file_range(file.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != ENOSYS &&
+        errno != EINVAL) {
+      return IoFailure("write", file.path(), errno);
+    }
+#else
+    (void)file;
+#endif
+    return Status::Ok();
+  }
+
   Status Close(File* file) override {
     if (!file->is_open()) return Status::Ok();
     const std::string path = file->path();
@@ -157,6 +184,22 @@ class Posix final : public FileSystem {
     }
     if (errno == ENOENT) return Status::Ok();
     return OpenFailure("open", path, errno);
+  }
+
+  Status LookThrough(const std::string& path, FileFacts* facts) override {
+    struct stat status;
+    *facts = FileFacts();
+    if (stat(path.c_str(), &status) == 0) {
+      *facts = FactsFrom(status);
+      return Status::Ok();
+    }
+    if (errno == ENOENT) return Status::Ok();
+    return OpenFailure("open", path, errno);
+  }
+
+  Status Link(const std::string& existing, const std::string& link) override {
+    if (::link(existing.c_str(), link.c_str()) == 0) return Status::Ok();
+    return IoFailure("link", link, errno);
   }
 
   Status ReadLink(const std::string& path, std::string* target) override {
@@ -187,9 +230,9 @@ class Posix final : public FileSystem {
     const File file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
                     path);
     if (!file.is_open()) return errno == ENOENT ? Status::Ok() : OpenFailure("open", path, errno);
-    struct flock lock = WholeFileLock();
-    if (fcntl(file.descriptor(), F_GETLK, &lock) != 0) return IoFailure("lock", path, errno);
-    *in_use = lock.l_type != F_UNLCK;
+    if (TryLock(file.descriptor())) return Status::Ok();  // unlocked when it closes
+    if (errno != EWOULDBLOCK) return IoFailure("lock", path, errno);
+    *in_use = true;
     return Status::Ok();
   }
 
@@ -224,6 +267,16 @@ class Posix final : public FileSystem {
     struct timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
     return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  }
+
+  Status CurrentFolder(std::string* path) override {
+    std::vector<char> text(4096);
+    while (getcwd(text.data(), text.size()) == nullptr) {
+      if (errno != ERANGE) return IoFailure("find", "the working directory", errno);
+      text.resize(2 * text.size());
+    }
+    *path = text.data();
+    return Status::Ok();
   }
 };
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -133,6 +134,35 @@ class Windows final : public FileSystem {
     return Status::Ok();
   }
 
+  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+    *busy = false;
+    int descriptor = -1;
+    const errno_t error =
+        _wsopen_s(&descriptor, Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (error != 0) return OpenFailure("create", path, error);
+    File file(descriptor, path);
+    // A lock on the file's first byte, held by this handle alone: another
+    // handle, in this program or another, cannot take it.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    OVERLAPPED at = {};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      const DWORD refused = GetLastError();
+      if (refused != ERROR_LOCK_VIOLATION) {
+        return IoFailureSaying("lock", path, WindowsReason(refused));
+      }
+      if (!wait) {
+        *busy = true;
+        return Status::Ok();
+      }
+      if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+        return IoFailureSaying("lock", path, WindowsReason(GetLastError()));
+      }
+    }
+    *lock = std::move(file);
+    return Status::Ok();
+  }
+
   Status OpenToWriteOver(const std::string& path, File* file) override {
     const int descriptor = _wopen(
         Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -166,6 +196,9 @@ class Windows final : public FileSystem {
     return IoFailure("write", file.path(), errno);
   }
 
+  // Windows writes back on its own; it has no call that only starts it.
+  Status StartWriteback(const File&) override { return Status::Ok(); }
+
   Status Close(File* file) override {
     if (!file->is_open()) return Status::Ok();
     const std::string path = file->path();
@@ -182,6 +215,17 @@ class Windows final : public FileSystem {
     }
     if (errno == ENOENT) return Status::Ok();
     return OpenFailure("open", path, errno);
+  }
+
+  Status LookThrough(const std::string& path, FileFacts* facts) override {
+    return Look(path, facts);  // _wstat64 follows links already
+  }
+
+  Status Link(const std::string& existing, const std::string& link) override {
+    if (CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0) {
+      return Status::Ok();
+    }
+    return IoFailureSaying("link", link, WindowsReason(GetLastError()));
   }
 
   Status ReadLink(const std::string& path, std::string*) override {
@@ -247,6 +291,14 @@ class Windows final : public FileSystem {
   }
 
   int64_t Now() override { return _time64(nullptr); }
+
+  Status CurrentFolder(std::string* path) override {
+    wchar_t* folder = _wgetcwd(nullptr, 0);
+    if (folder == nullptr) return IoFailure("find", "the working directory", errno);
+    *path = Utf8(folder);
+    std::free(folder);
+    return Status::Ok();
+  }
 };
 
 }  // namespace

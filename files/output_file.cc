@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -15,10 +16,36 @@ namespace {
 constexpr char kRandomCharacters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLength = 6;
-constexpr int kMostLinks = 40;  // as the system's own limit on links in a path
+constexpr char kMark[] = ".rgb565pack-";  // before the random part
+constexpr int kMostLinks = 40;            // as the system's own limit on links in a path
 
-// Follows `path` through symbolic links to the file they end at (which may be
-// missing), and gives that file's facts.
+// Permission bits that a file system without them refuses to set (FAT,
+// exFAT, some FUSE mounts): a note, not a failure.
+bool NoPermissionBitsHere(int error) {
+  return error == ENOSYS || error == EPERM
+#if defined(ENOTSUP)
+         || error == ENOTSUP
+#endif
+#if defined(EOPNOTSUPP)
+         || error == EOPNOTSUPP
+#endif
+      ;
+}
+
+// Removes the file at `path` when it is a regular file of this user's that
+// no program has open; anything else there is left alone, and so is what
+// cannot be looked at.
+void RemoveIfDead(FileSystem& files, const std::string& path) {
+  FileFacts facts;
+  bool in_use = true;
+  if (files.Look(path, &facts).ok() && facts.kind == FileFacts::Kind::kRegular &&
+      facts.owned_by_me && files.InUse(path, &in_use).ok() && !in_use) {
+    (void)files.Remove(path);
+  }
+}
+
+}  // namespace
+
 Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts) {
   for (int links = 0;; ++links) {
     if (Status looked = files.Look(path, facts); !looked.ok()) return looked;
@@ -35,31 +62,17 @@ Status FinalTarget(FileSystem& files, std::string path, std::string* target, Fil
   return Status::Ok();
 }
 
-// Removes the regular file `path` when it was last changed before `before` and
-// no run has it open; anything else there is left alone, and so is what cannot
-// be looked at.
-void RemoveIfStale(FileSystem& files, const std::string& path, int64_t before) {
-  FileFacts facts;
-  bool in_use = true;
-  if (files.Look(path, &facts).ok() && facts.kind == FileFacts::Kind::kRegular &&
-      facts.changed < before && files.InUse(path, &in_use).ok() && !in_use) {
-    (void)files.Remove(path);
-  }
-}
-
-}  // namespace
-
 std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random) {
   std::uniform_int_distribution<size_t> pick(0, sizeof kRandomCharacters - 2);
-  std::string temporary = "." + name + ".";
+  std::string temporary = "." + name + kMark;
   for (size_t i = 0; i < kRandomLength; ++i) temporary += kRandomCharacters[pick(random)];
   return temporary;
 }
 
 bool IsTemporaryName(const std::string& candidate, const std::string& name) {
-  const size_t tail = kRandomLength + 1;  // ".XXXXXX"
+  const size_t tail = sizeof kMark - 1 + kRandomLength;  // ".rgb565pack-XXXXXX"
   if (candidate.size() < 2 + tail || candidate[0] != '.' ||
-      candidate[candidate.size() - tail] != '.') {
+      candidate.compare(candidate.size() - tail, sizeof kMark - 1, kMark) != 0) {
     return false;
   }
   const bool random_tail =
@@ -70,7 +83,7 @@ bool IsTemporaryName(const std::string& candidate, const std::string& name) {
 }
 
 void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
-                            const std::vector<std::string>& names, int64_t before) {
+                            const std::vector<std::string>& names) {
   std::vector<std::string> listing;
   // A folder that cannot be listed cannot be written in either: creating the
   // new file names the reason.
@@ -80,7 +93,7 @@ void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
                                     : std::any_of(names.begin(), names.end(), [&](auto& name) {
                                         return IsTemporaryName(candidate, name);
                                       });
-    if (ours) RemoveIfStale(files, JoinPath(folder, candidate), before);
+    if (ours) RemoveIfDead(files, JoinPath(folder, candidate));
   }
 }
 
@@ -92,50 +105,64 @@ OutputFile::OutputFile(size_t buffer_bytes, FileSystem& files)
 
 OutputFile::~OutputFile() { Abandon(); }
 
-Status OutputFile::Open(const std::string& path, Mode mode, int64_t stale_before) {
+Status OutputFile::Resolve(const std::string& path, Mode mode) {
   Abandon();
   mode_ = mode;
   status_ = Status::Ok();
+  note_.clear();
   used_ = 0;
   written_ = 0;
-  target_ = written_path_ = path;
+  path_ = target_ = written_path_ = path;
   target_facts_ = FileFacts();
-  if (mode == Mode::kWriteOver) {
-    Fail(files_.OpenToWriteOver(path, &file_));
+  if (mode == Mode::kWriteOver) return status_;
+  if (mode == Mode::kReplaceLinkTarget) {
+    Fail(FinalTarget(files_, path, &target_, &target_facts_));
   } else {
-    Fail(OpenToReplace(path, stale_before));
-  }
-  return status_;
-}
-
-Status OutputFile::OpenToReplace(const std::string& path, int64_t stale_before) {
-  if (mode_ == Mode::kReplaceLinkTarget) {
-    if (Status found = FinalTarget(files_, path, &target_, &target_facts_); !found.ok()) {
-      return found;
-    }
-  } else {
-    if (Status looked = files_.Look(path, &target_facts_); !looked.ok()) return looked;
+    Fail(files_.Look(path, &target_facts_));
     // A link is replaced like a missing file: nothing of it carries over.
     if (target_facts_.kind == FileFacts::Kind::kLink) target_facts_ = FileFacts();
   }
   const FileFacts::Kind kind = target_facts_.kind;
   if (kind != FileFacts::Kind::kRegular && kind != FileFacts::Kind::kMissing) {
-    return NotRegularFileAt(target_, target_facts_);
+    Fail(NotRegularFileAt(target_, target_facts_));
   }
-  if (stale_before != 0) {
-    RemoveStaleTemporaries(files_, FolderOf(target_), {NameOf(target_)}, stale_before);
+  return status_;
+}
+
+Status OutputFile::Create() {
+  if (!status_.ok()) return status_;
+  if (mode_ == Mode::kWriteOver) {
+    Fail(files_.OpenToWriteOver(path_, &file_));
+    return status_;
   }
-  written_path_ = JoinPath(FolderOf(target_), TemporaryNameFor(NameOf(target_), random_));
+  const std::string folder = FolderOf(target_);
+  written_path_ = JoinPath(folder, TemporaryNameFor(NameOf(target_), random_));
   if (Status created = files_.CreateNew(written_path_, &file_); !created.ok()) {
-    // Name the file the user knows, not the new file's random name.
-    return created.WithMessage("cannot open " + PrintableName(path) + ": " + created.reason());
+    // Name what the user knows: the folder that refuses new files, or the file.
+    Fail(
+        created.IsCannotOpen()
+            ? created.WithMessage("cannot create files in " + PrintableName(folder) + ": " +
+                                  created.reason())
+            : created.WithMessage("cannot open " + PrintableName(path_) + ": " + created.reason()));
+    return status_;
   }
   unpublished_ = true;
   file_ = File(file_.Release(), target_);  // messages name the file the user knows
-  if (kind == FileFacts::Kind::kRegular) {
-    return files_.SetPermissions(file_, target_facts_.permissions);
+  if (target_facts_.kind == FileFacts::Kind::kRegular) {
+    const Status kept = files_.SetPermissions(file_, target_facts_.permissions);
+    if (!kept.ok() && NoPermissionBitsHere(kept.error_number())) {
+      note_ = "the permission bits of " + PrintableName(target_) +
+              " were not kept: this file system has none (" + kept.reason() + ")";
+    } else {
+      Fail(kept);
+    }
   }
-  return Status::Ok();
+  return status_;
+}
+
+Status OutputFile::Open(const std::string& path, Mode mode) {
+  if (Resolve(path, mode).ok()) (void)Create();
+  return status_;
 }
 
 Status OutputFile::EmptyNow() {
@@ -178,7 +205,7 @@ Status OutputFile::Finish(bool sync) {
   if (!file_.is_open()) return status_;
   Flush();
   if (status_.ok() && mode_ == Mode::kWriteOver) Fail(files_.CutTo(file_, written_));
-  if (status_.ok() && sync) Fail(files_.Sync(file_));
+  if (status_.ok()) Fail(sync ? files_.Sync(file_) : files_.StartWriteback(file_));
   Fail(files_.Close(&file_));
   return status_;
 }

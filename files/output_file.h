@@ -1,17 +1,19 @@
 // A binary output file written through a fixed-size buffer. It remembers its
-// first failure: once opening, writing, flushing or closing has failed, every
-// later write is dropped and status() gives that failure, in the form "cannot
-// write PATH: REASON" with the system's reason. Nothing here prints. Open never
-// creates a folder.
+// first failure: once resolving, creating, writing, flushing or closing has
+// failed, every later write is dropped and status() gives that failure, in the
+// form "cannot write PATH: REASON" with the system's reason. Nothing here
+// prints. It never creates a folder.
 //
 // Three ways to write a file:
 // - kReplace: the bytes go to a new file beside the one they will replace,
-//   named ".NAME.XXXXXX" with a random part, created only if nothing has that
-//   name (so nothing planted there is written through). Publish() renames it
-//   over NAME; until then NAME is untouched, and Abandon() (or the destructor)
-//   removes the new file, leaving NAME as it was. A link at NAME is replaced,
-//   never followed. A replaced file's permission bits are kept; a new file gets
-//   0666 less the umask. Hard links to the old file keep the old bytes.
+//   named with the tool's mark (".NAME.rgb565pack-XXXXXX", a random part),
+//   created only if nothing has that name (so nothing planted there is
+//   written through). Publish() renames it over NAME; until then NAME is
+//   untouched, and Abandon() (or the destructor) removes the new file,
+//   leaving NAME as it was. A link at NAME is replaced, never followed. A
+//   replaced file's permission bits are kept where the file system keeps any
+//   (note() says so where it does not: FAT); a new file gets 0666 less the
+//   umask. Hard links to the old file keep the old bytes.
 // - kReplaceLinkTarget: the same, but a symbolic link at NAME stays one: the
 //   new file is written beside the link's final target (a relative link is
 //   read from its own folder) and renamed onto that target, as
@@ -21,6 +23,9 @@
 // - kWriteOver, for the benchmark's I/O floor: the file itself is opened
 //   (created when missing), written over from its start and cut to the written
 //   length when it finishes.
+//
+// Several files replaced together, under a lock, go through a Replacement
+// (replacement.h), which resolves them, creates them and renames them itself.
 #ifndef RGB565PACK_FILES_OUTPUT_FILE_H_
 #define RGB565PACK_FILES_OUTPUT_FILE_H_
 
@@ -44,9 +49,12 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   enum class Mode { kReplace, kReplaceLinkTarget, kWriteOver };
-  // When replacing, with a `stale_before` time, first removes the new files of
-  // this name that a killed run left (see RemoveStaleTemporaries).
-  Status Open(const std::string& path, Mode mode, int64_t stale_before = 0);
+  // Finds the file to write or replace, refusing what is not a regular file,
+  // and creates nothing; then Create() makes the file that is written.
+  Status Resolve(const std::string& path, Mode mode);
+  Status Create();
+  // Resolve() and Create().
+  Status Open(const std::string& path, Mode mode);
 
   // Empties a file opened kWriteOver now, rather than when it finishes.
   Status EmptyNow();
@@ -60,8 +68,8 @@ class OutputFile {
   void Commit(size_t count) { used_ += count; }
 
   // Flushes what is buffered (and, with `sync`, has the system put it on the
-  // disk), cuts a kWriteOver file to what was written, and closes. A new file
-  // is then complete under its temporary name.
+  // disk, else asks it to start), cuts a kWriteOver file to what was written,
+  // and closes. A new file is then complete under its temporary name.
   Status Finish(bool sync = false);
   // Renames a finished new file over the file it replaces.
   Status Publish();
@@ -76,11 +84,18 @@ class OutputFile {
   // The file that will be written or replaced: the path given, or a link's
   // final target.
   const std::string& target() const { return target_; }
-  // What was at the target when it was opened (kind kMissing for none).
+  // What was at the target when it was resolved (kind kMissing for none).
   const FileFacts& target_facts() const { return target_facts_; }
+  // The new file, while it is not yet in the target's place.
+  const std::string& temporary() const { return written_path_; }
+  bool unpublished() const { return unpublished_; }
+  // Says that the new file was renamed into place by someone else.
+  void Published() { unpublished_ = false; }
+  // What the user may want to know, not a failure: permission bits that this
+  // file system could not keep; empty for nothing.
+  const std::string& note() const { return note_; }
 
  private:
-  Status OpenToReplace(const std::string& path, int64_t stale_before);
   void Flush();
   void Fail(Status status);
 
@@ -91,27 +106,34 @@ class OutputFile {
   uint64_t written_ = 0;  // bytes handed to the file so far
   File file_;
   Mode mode_ = Mode::kWriteOver;
+  std::string path_;    // as given
   std::string target_;  // the file to write, or to replace
   FileFacts target_facts_;
   std::string written_path_;  // the file being written: target_, or the new file beside it
   bool unpublished_ = false;  // a new file exists under written_path_
   std::mt19937_64 random_;    // seeded by the system, for the new files' names
+  std::string note_;
   Status status_;
 };
 
-// The new file's name for `name` (".NAME.XXXXXX"), with a random part that
-// nobody can predict.
+// The new file's name for `name` (".NAME.rgb565pack-XXXXXX"), with a random
+// part that nobody can predict.
 std::string TemporaryNameFor(const std::string& name, std::mt19937_64& random);
-// Whether `candidate` is such a name: for `name`, or for any name when `name`
-// is empty.
+// Whether `candidate` is exactly such a name: for `name`, or for any name
+// when `name` is empty.
 bool IsTemporaryName(const std::string& candidate, const std::string& name = "");
-// Removes from `folder` the new files that a killed run left: temporary names
-// (for any of `names`, or any at all when `names` is empty) of regular files
-// last changed before `before` and open in no other run (FileSystem::InUse).
-// It is a courtesy, done as far as it can be: what
-// cannot be listed or removed stays.
+// Removes from `folder` what dead runs left: files named with the tool's
+// mark (for any of `names`, or for any name when `names` is empty) that are
+// regular files, the program's own user's, and open in no program
+// (FileSystem::InUse). Only a run that holds the folder's lock (replacement.h)
+// may call it: then no other run is alive there, and whatever their dates,
+// such files are dead runs'. What cannot be listed or removed stays.
 void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
-                            const std::vector<std::string>& names, int64_t before);
+                            const std::vector<std::string>& names = {});
+
+// Follows `path` through symbolic links to the file they end at (which may be
+// missing), and gives that file's facts.
+Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts);
 
 }  // namespace rgb565pack
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,10 +22,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
 
-Status WriteFile(const std::string& path, OutputFile::Mode mode, const std::string& text,
-                 int64_t stale_before = 0) {
+Status WriteFile(const std::string& path, OutputFile::Mode mode, const std::string& text) {
   OutputFile file(16);  // small, so that the text takes several writes
-  if (Status opened = file.Open(path, mode, stale_before); !opened.ok()) return opened;
+  if (Status opened = file.Open(path, mode); !opened.ok()) return opened;
   (void)file.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return file.Close();
 }
@@ -84,31 +86,72 @@ TEST(OutputFileTest, ReplacesALinkItselfAndLeavesNothingOnFailure) {
   EXPECT_EQ(ReadBytes(dir / "000.bmp"), "a preview");
 }
 
-// What a killed run left is removed when it is older than this run and of the
-// file's own name; anything else stays.
-TEST(OutputFileTest, RemovesOnlyStaleNewFilesOfItsOwnName) {
+// What dead runs left is removed: files with the tool's exact mark, for the
+// names asked, that are regular, this user's and open in no program, whatever
+// their dates. Anything else stays: other names, near misses of the mark, a
+// folder, a file that a program holds open, another user's file.
+TEST(OutputFileTest, RemovesOnlyWhatIsProvablyADeadRunsOwn) {
   TempDir dir;
-  for (const char* name : {".TABLE.BIN.a1B2c3", ".TABLE.BIN.zzzzzz", ".BMPDATA.BIN.a1B2c3",
-                           ".TABLE.BIN.toolong", ".TABLE.BIN.a-b-c1", "TABLE.BIN.a1B2c3"}) {
+  for (const char* name : {".TABLE.BIN.rgb565pack-a1B2c3", ".TABLE.BIN.rgb565pack-zzzzzz",
+                           ".BMPDATA.BIN.rgb565pack-a1B2c3", ".TABLE.BIN.a1B2c3",
+                           ".TABLE.BIN.backup", ".TABLE.BIN.rgb565pack-a-b-c1",
+                           ".TABLE.BIN.rgb565pack-toolong", "TABLE.BIN.rgb565pack-a1B2c3",
+                           ".TABLE.BIN.rgb565pack-heldop", ".TABLE.BIN.rgb565pack-others"}) {
     WriteBytes(dir / name, "left");
   }
-  fs::create_directory(dir / ".TABLE.BIN.folder");
-  fs::last_write_time(dir / ".TABLE.BIN.zzzzzz",
-                      fs::file_time_type::clock::now() + std::chrono::hours(1));
-  const int64_t now = RealFileSystem().Now();
-  ASSERT_TRUE(WriteFile(dir / "TABLE.BIN", OutputFile::Mode::kReplaceLinkTarget, "t", now).ok());
-  EXPECT_EQ(Names(dir.path()),
-            (std::vector<std::string>{".BMPDATA.BIN.a1B2c3", ".TABLE.BIN.a-b-c1",
-                                      ".TABLE.BIN.folder", ".TABLE.BIN.toolong",
-                                      ".TABLE.BIN.zzzzzz", "TABLE.BIN", "TABLE.BIN.a1B2c3"}));
+  fs::create_directory(dir / ".TABLE.BIN.rgb565pack-folder");
+  fs::last_write_time(dir / ".TABLE.BIN.rgb565pack-zzzzzz",  // a clock that runs ahead
+                      fs::file_time_type::clock::now() + std::chrono::hours(24));
+  File held;
+  ASSERT_TRUE(RealFileSystem().CreateNew(dir / "held", &held).ok());  // marks it in use
+  fs::rename(dir / "held", dir / ".TABLE.BIN.rgb565pack-heldop");
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(chown((dir / ".TABLE.BIN.rgb565pack-others").c_str(), 65534, 65534), 0);
+  }
+
+  RemoveStaleTemporaries(RealFileSystem(), dir.path().string(), {"TABLE.BIN"});
+  std::vector<std::string> expected = {".BMPDATA.BIN.rgb565pack-a1B2c3",
+                                       ".TABLE.BIN.a1B2c3",
+                                       ".TABLE.BIN.backup",
+                                       ".TABLE.BIN.rgb565pack-a-b-c1",
+                                       ".TABLE.BIN.rgb565pack-folder",
+                                       ".TABLE.BIN.rgb565pack-heldop",
+                                       ".TABLE.BIN.rgb565pack-toolong",
+                                       "TABLE.BIN.rgb565pack-a1B2c3"};
+  if (as_root) expected.push_back(".TABLE.BIN.rgb565pack-others");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.path()), expected);
 }
 
 TEST(OutputFileTest, TellsTemporaryNames) {
-  EXPECT_TRUE(IsTemporaryName(".TABLE.BIN.a1B2c3", "TABLE.BIN"));
-  EXPECT_TRUE(IsTemporaryName(".000.bmp.Zz9Zz9"));
-  EXPECT_FALSE(IsTemporaryName(".TABLE.BIN.a1B2c3", "BMPDATA.BIN"));
-  EXPECT_FALSE(IsTemporaryName("..a1B2c3"));
-  EXPECT_FALSE(IsTemporaryName(".000.bmp.a1B2c"));
+  EXPECT_TRUE(IsTemporaryName(".TABLE.BIN.rgb565pack-a1B2c3", "TABLE.BIN"));
+  EXPECT_TRUE(IsTemporaryName(".000.bmp.rgb565pack-Zz9Zz9"));
+  EXPECT_FALSE(IsTemporaryName(".TABLE.BIN.rgb565pack-a1B2c3", "BMPDATA.BIN"));
+  EXPECT_FALSE(IsTemporaryName(".TABLE.BIN.a1B2c3", "TABLE.BIN"));
+  EXPECT_FALSE(IsTemporaryName("..rgb565pack-a1B2c3"));
+  EXPECT_FALSE(IsTemporaryName(".000.bmp.rgb565pack-a1B2c"));
+  EXPECT_FALSE(IsTemporaryName(".000.bmp.rgb565pack-a1B2c3.bak"));
+}
+
+// A file system without permission bits (FAT through FUSE) refuses to copy
+// them: a note, and the file is written all the same.
+TEST(OutputFileTest, PermissionBitsThatCannotBeKeptAreANote) {
+  TempDir dir;
+  WriteBytes(dir / "TABLE.BIN", "old");
+  struct NoPermissionBits : FileSystemWrapper {
+    Status SetPermissions(const File& file, unsigned) override {
+      return IoFailure("set the permissions of", file.path(), ENOSYS);
+    }
+  } fat;
+  OutputFile file(16, fat);
+  ASSERT_TRUE(file.Open(dir / "TABLE.BIN", OutputFile::Mode::kReplace).ok());
+  EXPECT_EQ(file.note(), "the permission bits of " + (dir / "TABLE.BIN") +
+                             " were not kept: this file system has none (Function not "
+                             "implemented)");
+  (void)file.Write(reinterpret_cast<const uint8_t*>("new"), 3);
+  ASSERT_TRUE(file.Close().ok());
+  EXPECT_EQ(ReadBytes(dir / "TABLE.BIN"), "new");
 }
 
 }  // namespace

@@ -58,17 +58,21 @@ class [[nodiscard]] Status {
 
   // The system's words for the failure, where it came from the system; else empty.
   const std::string& reason() const { return reason_; }
+  // The system's number for it (an errno value), where it gave one; else 0.
+  int error_number() const { return error_number_; }
 
   // The same kind of failure with another message (and the same reason).
   Status WithMessage(std::string message) const {
     Status status(code_, std::move(message));
     status.reason_ = reason_;
+    status.error_number_ = error_number_;
     return status;
   }
-  // The same failure, carrying the system's words for it.
-  Status WithReason(std::string reason) const {
+  // The same failure, carrying the system's words and number for it.
+  Status WithReason(std::string reason, int error_number = 0) const {
     Status status = *this;
     status.reason_ = std::move(reason);
+    status.error_number_ = error_number;
     return status;
   }
 
@@ -88,6 +92,7 @@ class [[nodiscard]] Status {
   Code code_ = Code::kOk;
   std::string message_;
   std::string reason_;
+  int error_number_ = 0;
 };
 
 }  // namespace rgb565pack

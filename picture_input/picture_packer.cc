@@ -12,21 +12,17 @@ PicturePacker::PicturePacker(FileSystem& files, uint64_t most_pixel_bytes)
     : files_(files), most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
-                            const PrepOptions& options, int64_t stale_before) {
+                            const PrepOptions& options,
+                            const std::function<void(const std::string&)>& waiting) {
   Abandon();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;
-  Status opened =
-      writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName), stale_before);
-  if (opened.ok()) {
-    opened = writer_.AddTextFile(JoinPath(folder, kNamesTextName), NamesText(names), stale_before);
-  }
-  if (opened.ok()) {
-    opened = writer_.AddTextFile(JoinPath(folder, kPicturesHeaderName),
-                                 PicturesHeader(names, constants), stale_before);
-  }
-  if (!opened.ok()) {
-    writer_.Abandon();
+  if (Status opened =
+          writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
+                       {{JoinPath(folder, kNamesTextName), NamesText(names)},
+                        {JoinPath(folder, kPicturesHeaderName), PicturesHeader(names, constants)}},
+                       waiting);
+      !opened.ok()) {
     return opened;
   }
   names_ = names;
@@ -83,14 +79,14 @@ Status PicturePacker::AddPreparedRow(const uint8_t* bgr) {
   return writer_.AppendPixels(bgr, width_);
 }
 
-Status PicturePacker::Finish() {
+Status PicturePacker::Finish(const std::function<Status()>& at_commit_point) {
   if (pictures_ != names_.size() || next_row_ != height_) {
     Abandon();
     return Status::Inconsistent(std::to_string(pictures_) + " of " + std::to_string(names_.size()) +
                                 " pictures were packed");
   }
   open_ = false;
-  return writer_.Commit();
+  return writer_.Commit(at_commit_point);
 }
 
 void PicturePacker::Abandon() {

@@ -14,6 +14,7 @@
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,15 @@ class PicturePacker {
   explicit PicturePacker(FileSystem& files = RealFileSystem(), uint64_t most_pixel_bytes = kNoCap);
 
   // Checks that the names give pictures.h's constants (picture_names.h), then
-  // opens the new files in `folder`, first removing new files that a killed
-  // run left there before `stale_before` (0: none). The pictures must come
-  // in the order of `names`.
+  // opens the new files in `folder` (DisplayDataWriter::Open, which tells
+  // `waiting` of a folder that another run holds). The pictures must come in
+  // the order of `names`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
-               const PrepOptions& options, int64_t stale_before = 0);
+               const PrepOptions& options,
+               const std::function<void(const std::string& folder)>& waiting = nullptr);
+  // Replaces the four files with the new ones: every picture must be in.
+  // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
+  Status Finish(const std::function<Status()>& at_commit_point = nullptr);
   // Whether the next picture, `name` of `width` x `height`, can join: TooLarge
   // past 65535 on a side, past the 4 GiB at which it would start, or past the
   // cap with the pictures before it.
@@ -47,12 +52,11 @@ class PicturePacker {
   // or `width` BGR pixels that PrepareRow already made with options().
   Status AddRow(const uint8_t* rgba);
   Status AddPreparedRow(const uint8_t* bgr);
-  // Replaces the four files with the new ones: every picture must be in.
-  Status Finish();
   // Drops what was begun and not finished: the old files stay.
   void Abandon();
 
   const PrepOptions& options() const { return options_; }
+  const DisplayDataWriter& writer() const { return writer_; }
   const std::vector<std::string>& names() const { return names_; }
   const std::vector<std::string>& constants() const { return constants_; }
   // Pictures and bytes of BMPDATA.BIN so far.

@@ -13,18 +13,26 @@
 namespace rgb565pack {
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
 InterruptFlag* caught = nullptr;  // the flag of the one CatchInterrupts alive
 
 #if defined(_WIN32)
+std::atomic<bool> catching_ended{false};
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (caught != nullptr) caught->Raise(SIGINT);
-  return TRUE;  // handled: the run stops at its next row
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;  // the run stops by itself
+  // The console is closing (or the user logging off): Windows ends the
+  // process when this returns, so give the run the few seconds that Windows
+  // allows to remove its new files, or to finish its commit.
+  for (int waited = 0; waited < 45 && !catching_ended.load(); ++waited) Sleep(100);
+  return TRUE;
 }
 #else
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void OnSignal(int signal) {
   if (caught != nullptr) caught->Raise(signal);
 }
@@ -32,9 +40,16 @@ void OnSignal(int signal) {
 
 }  // namespace
 
+Status InterruptFlag::Disarm() {
+  int before = 0;
+  if (state_.compare_exchange_strong(before, kDisarmed) || before == kDisarmed) return Status::Ok();
+  return InterruptedBy(before);  // it came first: the flag stays raised
+}
+
 CatchInterrupts::CatchInterrupts(InterruptFlag* flag) {
   caught = flag;
 #if defined(_WIN32)
+  catching_ended.store(false);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #else
   // Without SA_RESTART, a write that blocks (a report into a full pipe) returns
@@ -42,15 +57,16 @@ CatchInterrupts::CatchInterrupts(InterruptFlag* flag) {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (int signal : kCaught) sigaction(signal, &action, nullptr);
 #endif
 }
 
 CatchInterrupts::~CatchInterrupts() {
 #if defined(_WIN32)
+  catching_ended.store(true);
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 #else
-  for (int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+  for (int signal : kCaught) std::signal(signal, SIG_DFL);
 #endif
   caught = nullptr;
 }
@@ -60,7 +76,16 @@ const char* InterruptName(int signal) {
   (void)signal;
   return "Ctrl-C";
 #else
-  return signal == SIGTERM ? "SIGTERM" : "SIGINT";
+  switch (signal) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "SIGINT";
+  }
 #endif
 }
 

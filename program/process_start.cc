@@ -18,10 +18,12 @@
 
 namespace rgb565pack {
 
-void PrepareProcess() {
+ProcessStart PrepareProcess() {
+  ProcessStart start;
 #if !defined(_WIN32)
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) != -1) continue;
+    if (descriptor == 1) start.output_was_closed = true;
     // open gives the lowest free number: the missing one.
     const int opened = open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != descriptor) {
@@ -34,6 +36,7 @@ void PrepareProcess() {
 #endif
   // Windows needs none of this: its C runtime marks a missing standard handle's
   // number as taken at start, so no file gets it, and it has no such signals.
+  return start;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

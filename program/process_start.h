@@ -4,7 +4,9 @@
 // - A descriptor 0, 1 or 2 that the program was started without (`2>&-`, as
 //   cron and some services start programs) is opened on the null device, so
 //   that no file the program opens can take its number and receive the report
-//   or the messages. Git and OpenSSH do the same.
+//   or the messages. Git and OpenSSH do the same. A standard output that was
+//   closed is said so: a report that nobody can read is lost, which the
+//   program reports at the end as a fault (status 2), as coreutils does.
 // - SIGPIPE is ignored: a report into a closed pipe (`| head -1`) is a write
 //   that fails, which the program reports as a fault, rather than a death
 //   that leaves its work half done.
@@ -19,7 +21,10 @@
 
 namespace rgb565pack {
 
-void PrepareProcess();
+struct ProcessStart {
+  bool output_was_closed = false;  // standard output, at the start
+};
+ProcessStart PrepareProcess();
 
 // The program's arguments, without its name, as UTF-8 on every host: on
 // Windows they are taken from the wide command line, so that a file name

@@ -33,7 +33,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  rgb565pack::PrepareProcess();
+  const rgb565pack::ProcessStart start = rgb565pack::PrepareProcess();
   bool check_only = false;
   const char* dir = nullptr;
   bool options_done = false;
@@ -76,5 +76,11 @@ int main(int argc, char** argv) {
                                    rgb565pack::RealFileSystem(), &interrupt);
   }
   if (interrupt.raised()) rgb565pack::EndAsInterrupted(interrupt.signal());
+  if (start.output_was_closed) {
+    std::fprintf(stderr,
+                 "rgb565unpack: cannot write standard output: it was closed when rgb565unpack "
+                 "started, so the report was lost\n");
+    status = rgb565pack::kUnpackFailed;
+  }
   return status;
 }

@@ -1,6 +1,7 @@
 #include "unpack/preview_bmp.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/rgb565.h"
@@ -8,6 +9,11 @@
 #include "program/working_folder.h"
 
 namespace rgb565pack {
+
+bool IsPreviewStart(const uint8_t* start, size_t length) {
+  return length >= 10 && start[0] == 'B' && start[1] == 'M' &&
+         std::equal(std::begin(kPreviewMark), std::end(kPreviewMark), start + 6);
+}
 
 PreviewBmpWriter::PreviewBmpWriter(FileSystem& files, size_t block_bytes)
     : files_(files), block_bytes_(block_bytes), bmp_file_(block_bytes, files) {}
@@ -25,7 +31,8 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
   if (Status opened = bmp_file_.Open(bmp_path, OutputFile::Mode::kReplace); !opened.ok()) {
     return opened;
   }
-  const auto header = EncodeBmpHeader(entry.xsize, entry.ysize);
+  auto header = EncodeBmpHeader(entry.xsize, entry.ysize);
+  std::copy(std::begin(kPreviewMark), std::end(kPreviewMark), header.begin() + 6);
   Status written = bmp_file_.Write(header.data(), header.size());
 
   const size_t packed_row_bytes = 2 * size_t{entry.xsize};

@@ -23,6 +23,7 @@ using testing::WriteBytes;
 std::string ExpectedBmp(const std::string& packed, unsigned xsize, unsigned ysize) {
   const auto header = EncodeBmpHeader(static_cast<uint16_t>(xsize), static_cast<uint16_t>(ysize));
   std::string bmp(header.begin(), header.end());
+  bmp.replace(6, 4, "r565");  // the mark of rgb565unpack's previews
   for (unsigned row = ysize; row-- > 0;) {
     std::string stored;
     for (unsigned x = 0; x < xsize; ++x) {

@@ -87,9 +87,12 @@ TEST(Rgb565UnpackTest, PreviewsPackToTheSameBytes) {
 
   // Each preview is a BMP of the served layout with its header filled in.
   const std::string preview = ReadBytes(dir.Previews() / "001.bmp");
+  // The header's reserved bytes carry rgb565unpack's mark.
   const auto header = EncodeBmpHeader(10, 3);
   ASSERT_EQ(preview.size(), kPixelArrayStart + 3 * RowStride(10));
-  EXPECT_EQ(preview.substr(0, kPixelArrayStart), std::string(header.begin(), header.end()));
+  EXPECT_EQ(preview.substr(0, kPixelArrayStart),
+            std::string(header.begin(), header.begin() + 6) + "r565" +
+                std::string(header.begin() + 10, header.end()));
 
   for (const auto& file : fs::directory_iterator(dir.Previews())) {
     if (file.path().extension() != ".bmp") continue;
@@ -333,26 +336,49 @@ TEST(Rgb565UnpackTest, AFullDiskLeavesNoPartialPreview) {
   EXPECT_FALSE(fs::exists(dir.Previews() / "index.html"));
 }
 
-// BMP_PREVIEW is cleared of what is not this pair's: previews of an earlier,
-// longer pair, and new files that a killed run left. Nothing else goes.
+// BMP_PREVIEW is cleared of what is provably rgb565unpack's own and not this
+// pair's: its previews (by the mark in their headers) of an earlier, longer
+// pair, and new files with its mark that dead runs left, whatever their
+// dates. Nothing else goes: a user's own 017.bmp, near misses of the mark.
 TEST(Rgb565UnpackTest, ClearsOnlyWhatIsNotThisPairs) {
   PackedDirectory dir;
   fs::create_directory(dir.Previews());
-  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
-  for (const char* name : {"003.bmp", "017.bmp", ".001.bmp.a1B2c3", ".index.html.Zz9Zz9",
-                           "notes.txt", "1000.bmp", "004.BMP"}) {
-    WriteBytes(dir.Previews() / name, "left");
-    fs::last_write_time(dir.Previews() / name, long_ago);
+  const std::string marked_preview = std::string("BM\0\0\0\0r565", 10) + std::string(44, '\0');
+  for (const char* name : {"003.bmp", ".001.bmp.rgb565pack-a1B2c3"}) {
+    WriteBytes(dir.Previews() / name, marked_preview);
   }
+  for (const char* name : {"017.bmp", ".001.bmp.a1B2c3", ".my.backup", ".index.html.rgb565pack-Zz9",
+                           "notes.txt", "1000.bmp", "004.BMP", ".index.html.rgb565pack-Zz9Zz9"}) {
+    WriteBytes(dir.Previews() / name, "left");
+  }
+  fs::last_write_time(dir.Previews() / ".index.html.rgb565pack-Zz9Zz9",  // a clock ahead
+                      fs::file_time_type::clock::now() + std::chrono::hours(24));
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.Previews())) {
-    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(
+      testing::SortedNames(dir.Previews()),
+      (std::vector<std::string>{".001.bmp.a1B2c3", ".index.html.rgb565pack-Zz9", ".my.backup",
+                                ".rgb565pack.lock", "000.bmp", "001.bmp", "002.bmp", "004.BMP",
+                                "017.bmp", "1000.bmp", "index.html", "notes.txt"}));
+}
+
+// A BMP_PREVIEW that is, or leads to, BMP_FILE or BMP_DATA is refused before
+// anything is written: previews would write over the user's pictures.
+TEST(Rgb565UnpackTest, PreviewsNeverGoIntoThePicturesOrThePair) {
+  if (testing::UnderWindows()) GTEST_SKIP() << "links are POSIX things";
+  for (const char* other : {"BMP_FILE", "BMP_DATA"}) {
+    SCOPED_TRACE(other);
+    PackedDirectory dir;
+    WriteBytes(dir.work() / other / "007.bmp", "a user's picture");
+    fs::create_directory_symlink(other, dir.Previews());
+    const std::string before = ReadBytes(dir.work() / other / "000.bmp");
+    const RunResult run = dir.Unpack();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "rgb565unpack: ./BMP_PREVIEW is ./" + std::string(other) +
+                           ": previews are not written over the files there; make BMP_PREVIEW "
+                           "a folder of its own\n");
+    EXPECT_EQ(ReadBytes(dir.work() / other / "007.bmp"), "a user's picture");
   }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "004.BMP", "1000.bmp",
-                                             "index.html", "notes.txt"}));
 }
 
 // A pair past 4 GiB, as the format allows: 65535 x 65535 takes 8 GiB (a

@@ -12,6 +12,7 @@
 #include "files/file_system.h"
 #include "files/output_file.h"
 #include "files/printable_name.h"
+#include "files/replacement.h"
 #include "files/status.h"
 #include "program/working_folder.h"
 #include "unpack/contact_sheet.h"
@@ -152,18 +153,47 @@ bool IsPreviewName(const std::string& name, unsigned* number) {
   return true;
 }
 
-// Clears BMP_PREVIEW of what is not this run's: new files that a killed run
-// left, and previews of an earlier, longer pair (numbers from `count` on).
-Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, size_t count,
-                          int64_t started) {
-  RemoveStaleTemporaries(files, preview_folder, {}, started);
+// Whether the regular file at `path` is one of rgb565unpack's previews, by
+// the mark in its header.
+bool IsOwnPreview(FileSystem& files, const std::string& path) {
+  File file;
+  FileFacts facts;
+  uint8_t start[10] = {};
+  size_t got = 0;
+  return files.OpenForReading(path, &file, &facts).ok() && facts.owned_by_me &&
+         files.ReadAt(file, 0, start, sizeof start, &got).ok() && IsPreviewStart(start, got);
+}
+
+// Clears BMP_PREVIEW of what is not this run's: new files that dead runs
+// left, and this program's previews of an earlier, longer pair (numbers from
+// `count` on). Nothing else there is touched. The caller holds its lock.
+Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, size_t count) {
+  RemoveStaleTemporaries(files, preview_folder);
   std::vector<std::string> names;
   if (Status listed = files.ListFolder(preview_folder, &names); !listed.ok()) return listed;
   for (const std::string& name : names) {
     unsigned number = 0;
-    if (!IsPreviewName(name, &number) || number < count) continue;
-    if (Status removed = files.Remove(JoinPath(preview_folder, name)); !removed.ok()) {
-      return removed;
+    const std::string path = JoinPath(preview_folder, name);
+    if (!IsPreviewName(name, &number) || number < count || !IsOwnPreview(files, path)) continue;
+    if (Status removed = files.Remove(path); !removed.ok()) return removed;
+  }
+  return Status::Ok();
+}
+
+// Refuses a preview folder that is, or leads to, the folder of the pictures
+// or of the pair: previews there would write over the user's own files.
+Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
+  FileFacts previews;
+  if (Status looked = files.LookThrough(InFolder(dir, kPreviewFolder), &previews); !looked.ok()) {
+    return looked;
+  }
+  for (const char* other : {kPictureFolder, kDataFolder}) {
+    FileFacts facts;
+    if (files.LookThrough(InFolder(dir, other), &facts).ok() && previews.SameFileAs(facts)) {
+      return Status::NotRegularFile(PrintableName(InFolder(dir, kPreviewFolder)) + " is " +
+                                    PrintableName(InFolder(dir, other)) +
+                                    ": previews are not written over the files there; make " +
+                                    kPreviewFolder + " a folder of its own");
     }
   }
   return Status::Ok();
@@ -208,10 +238,20 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
                      const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
                      std::vector<ContactSheetCard>* cards) {
   const std::string preview_folder = InFolder(dir, kPreviewFolder);
-  const int64_t started = files.Now();
   if (Status made = files.MakeFolder(preview_folder); !made.ok()) return made;
-  if (Status cleared = ClearPreviewFolder(files, preview_folder, entries.size(), started);
-      !cleared.ok()) {
+  if (Status checked = CheckPreviewFolder(files, dir); !checked.ok()) return checked;
+  // One run at a time writes previews here: a second waits.
+  File lock;
+  bool busy = false;
+  const std::string lock_path = JoinPath(preview_folder, kLockName);
+  Status locked = files.Lock(lock_path, false, &lock, &busy);
+  if (locked.ok() && busy) {
+    std::fprintf(err, "rgb565unpack: waiting for another rgb565unpack writing %s\n",
+                 PrintableName(preview_folder).c_str());
+    locked = files.Lock(lock_path, true, &lock, &busy);
+  }
+  if (!locked.ok()) return locked;
+  if (Status cleared = ClearPreviewFolder(files, preview_folder, entries.size()); !cleared.ok()) {
     return cleared;
   }
   PreviewBmpWriter preview(files);
@@ -258,6 +298,18 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
 
 Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
               const InterruptFlag* interrupt, std::FILE* out, std::FILE* err) {
+  // A pair in the middle of a replace may be mixed, whatever its lengths say.
+  std::string record;
+  if (Status looked = InterruptedCommit(files, TablePath(dir), &record); !looked.ok()) {
+    return looked;
+  }
+  if (!record.empty()) {
+    return Status::Inconsistent(
+        PrintableName(TablePath(dir)) + " and " + kPixelDataName +
+        " are in the middle of a replace: rgb565pack is replacing them, or was stopped while it "
+        "did (" +
+        PrintableName(record) + " is there); run rgb565pack again, which finishes the replace");
+  }
   DataFile table(files), pixel_data(files);
   if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
   if (Status opened = pixel_data.Open(PixelDataPath(dir)); !opened.ok()) return opened;

@@ -88,7 +88,7 @@ TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
             "wide.png is 65536 x 1 pixels: a picture can be at most 65535 on a side");
   EXPECT_TRUE(session.Fits("huge.png", 65535, 8193).IsTooLarge());
   session.Abandon();
-  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_EQ(testing::SortedNames(dir.path()), std::vector<std::string>{".rgb565pack.lock"});
 }
 
 }  // namespace
