@@ -6,6 +6,9 @@
 //   make_workload smoke DIR   20 pictures of 48 x 30, for a quick check
 //   make_workload claim DIR   one 54-byte picture that claims 65535 x 8192 (1 GiB of
 //                             pixel data, written for real)
+//   make_workload landscape DIR, make_workload portrait DIR
+//                             150 pictures of 480 x 320, and of 320 x 480: pairs of the
+//                             same length, for the commit's kill loop (commit_kill_loop.py)
 // Pictures of a series differ, so that no two files are alike.
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +40,8 @@ bool WriteSeries(const std::filesystem::path& folder, unsigned count, uint16_t x
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_workload panel|tiny|large|smoke|claim DIR\n");
+    std::fprintf(stderr,
+                 "usage: make_workload panel|tiny|large|smoke|claim|landscape|portrait DIR\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -56,6 +60,10 @@ int main(int argc, char** argv) {
     made = WriteSeries(folder, 1, 8192, 8192);
   } else if (kind == "smoke") {
     made = WriteSeries(folder, 20, 48, 30);
+  } else if (kind == "landscape") {
+    made = WriteSeries(folder, 150, 480, 320);
+  } else if (kind == "portrait") {
+    made = WriteSeries(folder, 150, 320, 480);
   } else if (kind == "claim") {
     const auto header = rgb565pack::EncodeBmpHeader(65535, 8192);
     std::ofstream file(folder / "000.bmp", std::ios::binary);

@@ -74,6 +74,24 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     return std::string("no BMP signature (it starts with ") + first + ", not 42 4D)";
   }
   std::vector<std::string> differences;
+  const uint32_t header_bytes = GetLittleEndian(h + 14, 4);
+  const uint32_t pixels_at = GetLittleEndian(h + 10, 4);
+  if (header_bytes == 12) {
+    // OS/2's first header: 16-bit sides at bytes 18 and 20, its bits per
+    // pixel at 24. Nothing of it is where the layout has it.
+    differences.push_back("an OS/2 header (12 bytes) for " +
+                          std::to_string(GetLittleEndian(h + 18, 2)) + " x " +
+                          std::to_string(GetLittleEndian(h + 20, 2)) + " pixels of " +
+                          std::to_string(GetLittleEndian(h + 24, 2)) + " bits, pixels at byte " +
+                          std::to_string(pixels_at));
+    return JoinAsList(differences);
+  }
+  if (header_bytes != 16 && header_bytes != 40 && header_bytes != 52 && header_bytes != 56 &&
+      header_bytes != 64 && header_bytes != 108 && header_bytes != 124) {
+    // No BMP has such a header: what follows its size cannot be read.
+    return "an information header of " + std::to_string(header_bytes) +
+           " bytes, which no kind of BMP has";
+  }
   const uint32_t bits_per_pixel = GetLittleEndian(h + 28, 2);
   if (bits_per_pixel != 8 * kBytesPerPixel) {
     differences.push_back(std::to_string(bits_per_pixel) +
@@ -83,10 +101,13 @@ std::string DescribeLayoutDifferences(const uint8_t* file_start, uint64_t file_b
     differences.push_back("compression " + std::to_string(compression) + " (" +
                           CompressionName(compression) + ")");
   }
-  if (const uint32_t pixels_at = GetLittleEndian(h + 10, 4); pixels_at != kPixelArrayStart) {
+  if (pixels_at != kPixelArrayStart) {
     differences.push_back("pixels at byte " + std::to_string(pixels_at));
   }
-  if (const uint32_t header_bytes = GetLittleEndian(h + 14, 4); header_bytes != 40) {
+  if (header_bytes == 16 || header_bytes == 64) {
+    differences.push_back("an OS/2 2.x information header (" + std::to_string(header_bytes) +
+                          " bytes)");
+  } else if (header_bytes != 40) {
     differences.push_back("a " + std::to_string(header_bytes) + "-byte information header");
   }
   if (const auto width = static_cast<int32_t>(GetLittleEndian(h + 18, 4));

@@ -61,6 +61,16 @@ TEST(BmpLayoutTest, DescribesEveryDifferenceThatChangesThePixels) {
       {"odd compression", [](std::string& f) { Put(f, 30, 77, 4); }, "compression 77 (unknown)"},
       {"pixels elsewhere", [](std::string& f) { Put(f, 10, 138, 4); }, "pixels at byte 138"},
       {"V5 header", [](std::string& f) { Put(f, 14, 124, 4); }, "a 124-byte information header"},
+      // OS/2's first header keeps its fields elsewhere: they are read from it.
+      {"OS/2 1.x header",
+       [](std::string& f) {
+         Put(f, 14, 12, 4), Put(f, 18, 7, 2), Put(f, 20, 9, 2), Put(f, 24, 8, 2);
+       },
+       "an OS/2 header (12 bytes) for 7 x 9 pixels of 8 bits, pixels at byte 54"},
+      {"OS/2 2.x header", [](std::string& f) { Put(f, 14, 64, 4); },
+       "an OS/2 2.x information header (64 bytes)"},
+      {"a header of no BMP", [](std::string& f) { Put(f, 14, 20, 4); },
+       "an information header of 20 bytes, which no kind of BMP has"},
       {"width past 16 bits", [](std::string& f) { Put(f, 18, 0x10003, 4); }, "a width of 65539"},
       {"negative width", [](std::string& f) { Put(f, 18, 0xFFFFFFFD, 4); },
        "a width of -3 and only 78 of the 393254 bytes that its size needs (the missing pixels "

@@ -24,6 +24,8 @@ add_executable(unit_tests
   files/printable_name_test.cc
   picture_input/colour_note_test.cc
   picture_input/natural_order_test.cc
+  picture_input/picture_header_test.cc
+  picture_input/picture_reader_test.cc
   picture_input/picture_prep_test.cc
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
@@ -41,6 +43,8 @@ target_compile_definitions(program_run PRIVATE RGB565PACK_LEGS_DIR="${CMAKE_BINA
 target_link_libraries(unit_tests PRIVATE bmp_file_writer rgb565unpack_core page_core program_run
                                          GTest::gtest_main)
 add_dependencies(unit_tests rgb565pack rgb565unpack)
+target_compile_definitions(unit_tests PRIVATE
+  RGB565PACK_PICTURE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures")
 gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
@@ -161,13 +165,20 @@ if(RGB565PACK_WINDOWS_LEG)
   # Wine's first start creates its prefix, noisily; do it once, before the tests.
   add_test(NAME windows.wine_prefix COMMAND env ${wine} wineboot --init)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine)
-  add_test_leg(windows "env;${wine}" FIXTURE wine FAULT_FILTER "*" FAULT_ARGS -DMINGW_THREADS=posix
+  # It reads PNG, JPEG, GIF and BMP through stb_image (its fault_tests hold
+  # the picture reader's test).
+  add_test_leg(windows "env;${wine}" FIXTURE wine FAULT_FILTER "*"
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
 endif()
 
 if(RGB565PACK_CROSS_LEGS)
   # Linux on other processors, statically linked and run under qemu-user: i686
-  # has a 32-bit size_t and off_t, s390x is big-endian.
+  # has a 32-bit size_t and off_t, s390x is big-endian. i686 and aarch64 read
+  # pictures with the libraries, linked statically from Debian's multiarch
+  # packages (libpng-dev:i386, :arm64 ...); s390x through stb_image alone, since
+  # Debian's s390x packages cannot be installed beside the host's (their
+  # versions lag the host's security updates, which multiarch forbids).
+  # Each leg's fault_tests hold the picture reader's test.
   foreach(leg "i686;i386" "aarch64;aarch64" "s390x;s390x")
     list(GET leg 0 processor)
     list(GET leg 1 qemu_name)
@@ -197,6 +208,15 @@ if(RGB565PACK_FUZZERS)
       COMMAND ${name} -runs=5000 -rss_limit_mb=256 ${corpus}
               ${CMAKE_CURRENT_SOURCE_DIR}/bitmap_input/fuzz_seeds)
   endforeach()
+  # Any bytes as a picture file, through every decoder; seeded with the fixtures.
+  add_executable(picture_reader_fuzzer picture_input/picture_reader_fuzzer.cc)
+  target_link_libraries(picture_reader_fuzzer PRIVATE rgb565pack_core)
+  target_link_options(picture_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/corpus/picture_reader_fuzzer)
+  add_test(NAME fuzz.picture_reader_fuzzer
+    COMMAND picture_reader_fuzzer -runs=5000 -rss_limit_mb=256 -max_len=65536
+            ${CMAKE_BINARY_DIR}/corpus/picture_reader_fuzzer
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures)
   add_executable(rgb565pack_reader_fuzzer display_reader/rgb565pack_reader_fuzzer.cc)
   target_link_libraries(rgb565pack_reader_fuzzer PRIVATE rgb565pack_reader)
   target_link_options(rgb565pack_reader_fuzzer PRIVATE -fsanitize=fuzzer)

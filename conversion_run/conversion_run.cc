@@ -62,7 +62,8 @@ bool HasPictureFolder(FileSystem& files, const std::string& folder, ReportStream
                       Messages& messages) {
   const std::string picture_folder = InFolder(folder, kPictureFolder);
   FileFacts facts;
-  if (Status looked = files.Look(picture_folder, &facts); !looked.ok()) {
+  // A link to a folder is as good as the folder.
+  if (Status looked = files.LookThrough(picture_folder, &facts); !looked.ok()) {
     messages.Fault(looked);
     return false;
   }
@@ -190,6 +191,8 @@ class ConversionRun {
       messages_.Say("warning: " + PrintableName(path) + " has " + picture_.layout_differences() +
                     "; " + kLayoutAdvice);
     }
+    if (xsize == 0 || ysize == 0)
+      messages_.Say("note: " + EmptyPictureNote(PrintableName(path), xsize, ysize));
     const TableEntry entry = {static_cast<uint16_t>(number), xsize, ysize,
                               static_cast<uint32_t>(offset_)};
     Output(writer_.AppendTableEntry(entry));

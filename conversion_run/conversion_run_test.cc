@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
@@ -384,6 +387,110 @@ TEST(ConversionRunTest, PastFourGibibytes) {
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_EQ(run.Table().size(), c.status == kExitFinished ? 16 * c.sizes.size() : 9);
   }
+}
+
+// An interrupt before the commit point calls the commit off: the old pair,
+// and the run ends by the signal. One after it is held: the new pair, and
+// the run finishes as it would have. The way the run ends tells which pair
+// is there.
+TEST(ConversionRunTest, TheCommitPointDecidesWhatAnInterruptLeaves) {
+  const struct {
+    const char* what;
+    Call call;  // the call at which the interrupt comes
+    int status;
+    bool old_pair;
+  } cases[] = {
+      {"while the new files are closed", Call::kClose, kExitFailed, true},
+      {"while they are renamed into place", Call::kRename, kExitFinished, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InProcessRun run;
+    run.AddPicture(0, 4, 4);
+    ASSERT_EQ(run.Convert(), kExitFinished);
+    const std::string old_table = run.Table();
+    run.AddPicture(1, 2, 2);
+    InterruptFlag interrupt;
+    FaultyFileSystem files;
+    files.Add({c.call, kTableName, 0, 0, false, [&] { interrupt.Raise(SIGTERM); }});
+    EXPECT_EQ(run.Convert(files, nullptr, &interrupt), c.status) << run.err;
+    EXPECT_EQ(interrupt.raised(), c.old_pair);  // then the program ends by the signal
+    EXPECT_EQ(run.Table() == old_table, c.old_pair);
+    EXPECT_EQ(run.err.find("interrupted by") != std::string::npos, c.old_pair) << run.err;
+    EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+  }
+}
+
+// Two runs at once in one folder: the second waits for the first, says so
+// once, and then writes its own pair whole; neither removes the other's files
+// nor says anything false.
+TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
+  InProcessRun run;
+  run.AddPicture(0, 4, 4);
+  struct SeesTheLock : FileSystemWrapper {
+    Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+      const Status locked = FileSystemWrapper::Lock(path, wait, lock, busy);
+      if (*busy) waiting = true;
+      return locked;
+    }
+    std::atomic<bool> waiting{false};
+  } second_files;
+  int second_status = -1;
+  std::thread second_run;
+  FaultyFileSystem first_files;
+  // Between the first run's last write and its commit, the second starts,
+  // with one more picture.
+  first_files.Add({Call::kRename, kPixelDataName, 0, 0, false, [&] {
+                     run.AddPicture(1, 3, 3);
+                     second_run = std::thread([&] {
+                       std::FILE* out = std::fopen((run.dir / "second-out").c_str(), "w+b");
+                       std::FILE* err = std::fopen((run.dir / "second-err").c_str(), "w+b");
+                       second_status = RunConversion(run.folder(), out, err, second_files);
+                       std::fclose(out);
+                       std::fclose(err);
+                     });
+                     for (int i = 0; i < 500 && !second_files.waiting; ++i) {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                     }
+                   }});
+  EXPECT_EQ(run.Convert(first_files), kExitFinished);
+  second_run.join();
+  EXPECT_TRUE(second_files.waiting);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(second_status, kExitFinished);
+  EXPECT_EQ(ReadBytes(run.dir / "second-err"),
+            "rgb565pack: waiting for another rgb565pack writing " +
+                InFolder(run.folder(), kDataFolder) + "\n");
+  EXPECT_EQ(run.Table().size(), 32u);  // the second's pair, whole
+  EXPECT_EQ(run.PixelData().size(), 2u * (16 + 9));
+  EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
+}
+
+// A BMP_FILE that is a link to a folder of pictures is that folder.
+TEST(ConversionRunTest, APictureFolderMayBeALink) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "links are POSIX things";
+#endif
+  InProcessRun run;
+  fs::rename(run.dir.path() / kPictureFolder, run.dir.path() / "pictures");
+  fs::create_directory_symlink("pictures", run.dir.path() / kPictureFolder);
+  run.AddPicture(0, 2, 2);
+  EXPECT_EQ(run.Convert(), kExitFinished);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.Table().size(), 16u);
+}
+
+// A picture with no pixels is packed as the format allows, with a note: its
+// entry is there, and nothing draws.
+TEST(ConversionRunTest, APictureWithNoPixelsGetsANote) {
+  InProcessRun run;
+  run.AddPicture(0, 0, 5);
+  run.AddPicture(1, 2, 2);
+  EXPECT_EQ(run.Convert(), kExitFinished);
+  EXPECT_EQ(run.err, "rgb565pack: note: " + PicturePath(run.folder(), 0) +
+                         " is 0 x 5: it has no pixels, so its entry is in TABLE.BIN but nothing "
+                         "draws\n");
+  EXPECT_EQ(run.Table().size(), 32u);
 }
 
 // Run where there is no BMP_FILE folder: the pair there stays, whatever it is,

@@ -222,6 +222,7 @@ class PictureRun {
            ": its stored pixels are used as they are");
     }
     const uint32_t width = input.header.width, height = input.header.height;
+    if (width == 0 || height == 0) Note(EmptyPictureNote(PrintableName(input.path), width, height));
     if (options_.panel_width != 0 &&
         (width > options_.panel_width || height > options_.panel_height)) {
       Note(PrintableName(input.path) + " is " + std::to_string(width) + " x " +

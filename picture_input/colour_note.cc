@@ -26,7 +26,10 @@ std::string PngNote(const uint8_t* bytes, size_t length) {
         return words;
       }
     }
-    at += 12 + size;
+    // In 64 bits: a size near 2^32 wraps in 32, and the walk would stand still.
+    const uint64_t next = uint64_t{at} + 12 + size;
+    if (next > length) break;
+    at = static_cast<size_t>(next);
   }
   return "";
 }
@@ -50,7 +53,9 @@ std::string WebpNote(const uint8_t* bytes, size_t length) {
     if (std::memcmp(bytes + at, "ICCP", 4) == 0) return "an ICC colour profile";
     const uint32_t size = uint32_t{bytes[at + 4]} | uint32_t{bytes[at + 5]} << 8 |
                           uint32_t{bytes[at + 6]} << 16 | uint32_t{bytes[at + 7]} << 24;
-    at += 8 + size + (size & 1);
+    const uint64_t next = uint64_t{at} + 8 + size + (size & 1);  // as for PNG
+    if (next > length) break;
+    at = static_cast<size_t>(next);
   }
   return "";
 }

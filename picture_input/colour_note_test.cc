@@ -26,6 +26,9 @@ TEST(ColourNoteTest, NamesProfilesAndGammas) {
       {std::string("\xff\xd8\xff\xe2\0\x10ICC_PROFILE\0", 18), "an ICC colour profile"},
       {std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), ""},
       {"not a picture", ""},
+      // Chunk sizes near 2^32 end the walk rather than wrap back onto the chunk.
+      {png(std::string("\xff\xff\xff\xf4tEXt", 8)), ""},
+      {std::string("RIFF\0\0\0\0WEBPEXIF\xf7\xff\xff\xff", 20) + std::string(8, '\0'), ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColourNote(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.note);

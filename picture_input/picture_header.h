@@ -6,8 +6,10 @@
 // The formats: PNG, JPEG, GIF, WebP and BMP, told by their signatures, never
 // by a file's name. A JPEG's size is that of its frame, with the sides swapped
 // when its EXIF orientation turns it a quarter (5 to 8), as browsers show it;
-// a GIF's is its logical screen's, grown to its first frame where that frame
-// is larger, as browsers draw it.
+// so is a PNG's, turned by an eXIf chunk before its pixels, as Chromium turns
+// it (a WebP's EXIF chunk turns nothing there). A GIF's size is its logical
+// screen's, grown to take in its first frame at its offset where that frame
+// reaches past it, as Chromium draws it.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_HEADER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_HEADER_H_
 
@@ -31,7 +33,8 @@ bool HasPictureExtension(const std::string& name);
 struct PictureHeader {
   PictureFormat format = PictureFormat::kUnknown;
   uint32_t width = 0, height = 0;  // as shown: EXIF orientation applied
-  // The EXIF orientation of a JPEG (1 to 8; 1 for every other format).
+  // The EXIF orientation of a JPEG, or of a PNG's eXIf chunk (1 to 8; 1 for
+  // every other format).
   unsigned orientation = 1;
 };
 

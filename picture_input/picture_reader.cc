@@ -1,51 +1,156 @@
-// PROVISIONAL stand-in until the decoders land: BMP only.
 #include "picture_input/picture_reader.h"
 
-#include "bitmap_input/bmp_pixel_reader.h"
+#include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "files/printable_name.h"
+#include "picture_input/colour_note.h"
+#include "picture_input/format_decoders.h"
+#include "picture_input/picture_file.h"
 
 namespace rgb565pack {
 namespace {
 
-class Bmp final : public PictureReader {
- public:
-  Bmp(FileSystem& files) : reader_(BmpPixelReader::kDefaultBlockBytes, files) {}
-  Status Open(const std::string& path, const PictureHeader& header) {
-    header_ = header;
-    return reader_.Open(path);
-  }
-  Status ReadRow(uint8_t* rgba) override {
-    const uint8_t* row = nullptr;
-    Status read = reader_.NextRow(&row);
-    for (uint32_t x = 0; x < header_.width; ++x) {
-      rgba[4 * x] = row[3 * x + 2], rgba[4 * x + 1] = row[3 * x + 1], rgba[4 * x + 2] = row[3 * x];
-      rgba[4 * x + 3] = 255;
-    }
-    return read;
-  }
+constexpr size_t kNoteBytes = 64 * 1024;  // what ColourNote looks at, as the page does
 
- private:
-  BmpPixelReader reader_;
-};
+// Reads the file's first `count` bytes into `head`, from where it has them.
+Status ReadHead(FileSystem& files, const File& file, size_t count, std::vector<uint8_t>* head) {
+  size_t have = head->size();
+  head->resize(count);
+  while (have < count) {
+    size_t got = 0;
+    Status read = files.ReadAt(file, have, head->data() + have, count - have, &got);
+    if (!read.ok()) return read;
+    if (got == 0) break;
+    have += got;
+  }
+  head->resize(have);
+  return Status::Ok();
+}
+
+[[maybe_unused]] Status BuiltWithout(const PictureFile& file, const char* library) {
+  return Status::Inconsistent("cannot read " + file.name() + ": this rgb565pack reads no " +
+                              PictureFormatName(file.header().format) +
+                              " pictures (it was built without " + library + ")");
+}
+
+Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
+            std::unique_ptr<PictureReader>* reader) {
+  switch (file->header().format) {
+    case PictureFormat::kPng:
+#if defined(RGB565PACK_WITH_LIBPNG)
+      return OpenPngWithLibpng(std::move(file), reader);
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+      return OpenWithStbImage(std::move(file), reader);
+#else
+      return BuiltWithout(*file, "libpng");
+#endif
+    case PictureFormat::kJpeg:
+#if defined(RGB565PACK_WITH_LIBJPEG)
+      return OpenJpegWithLibjpeg(std::move(file), reader);
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+      return OpenWithStbImage(std::move(file), reader);
+#else
+      return BuiltWithout(*file, "libjpeg");
+#endif
+    case PictureFormat::kGif:
+#if defined(RGB565PACK_WITH_GIFLIB)
+      return OpenGifWithGiflib(std::move(file), reader);
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+      return OpenWithStbImage(std::move(file), reader);
+#else
+      return BuiltWithout(*file, "giflib");
+#endif
+    case PictureFormat::kWebp:
+#if defined(RGB565PACK_WITH_LIBWEBP)
+      return OpenWebpWithLibwebp(std::move(file), reader);
+#else
+      return BuiltWithout(*file, "libwebp");
+#endif
+    case PictureFormat::kBmp:
+      if (HasServedLayout(*file, head.data(), head.size())) {
+        return OpenServedBmp(std::move(file), reader);
+      }
+#if defined(RGB565PACK_WITH_STB_IMAGE)
+      return OpenWithStbImage(std::move(file), reader);
+#else
+      return Status::Inconsistent(
+          "cannot read " + file->name() +
+          ": this rgb565pack reads only BMP pictures of 24 bits a pixel, stored bottom-up "
+          "without compression (it was built without stb_image, which reads the others)");
+#endif
+    case PictureFormat::kUnknown:
+      break;
+  }
+  return file->Corrupt("unknown format");
+}
 
 }  // namespace
 
 Status OpenPicture(FileSystem& files, const std::string& path,
                    std::unique_ptr<PictureReader>* reader) {
-  File file;
-  FileFacts facts;
-  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) return opened;
-  uint8_t head[64] = {};
-  size_t got = 0, more = 0;
-  if (Status read = files.ReadAt(file, 0, head, sizeof head, &got); !read.ok()) return read;
-  PictureHeader header;
-  if (Status h = ReadPictureHeader(path, head, got, facts.length, &header, &more); !h.ok())
-    return h;
-  auto bmp = std::make_unique<Bmp>(files);
-  if (Status o = bmp->Open(path, header); !o.ok()) return o;
-  *reader = std::move(bmp);
-  return Status::Ok();
+  try {
+    File file;
+    FileFacts facts;
+    Status opened = files.OpenForReading(path, &file, &facts);
+    if (!opened.ok()) return opened;
+    std::vector<uint8_t> head;
+    PictureHeader header;
+    for (size_t wanted = static_cast<size_t>(std::min<uint64_t>(facts.length, kNoteBytes));;) {
+      Status read = ReadHead(files, file, wanted, &head);
+      if (!read.ok()) return read;
+      // A file that ends sooner than its length said is as long as it reads.
+      if (head.size() < wanted) facts.length = head.size();
+      size_t more = 0;
+      Status checked = ReadPictureHeader(PrintableName(path), head.data(), head.size(),
+                                         facts.length, &header, &more);
+      if (!checked.ok()) return checked;
+      if (more == 0) break;
+      wanted = more;
+    }
+    std::string note = ColourNote(head.data(), std::min(head.size(), kNoteBytes));
+    auto picture = std::make_unique<PictureFile>(files, std::move(file), facts.length, header,
+                                                 std::move(note));
+    if (!picture->failure().ok()) return picture->failure();
+    return Open(std::move(picture), head, reader);
+  } catch (const std::bad_alloc&) {
+    return Status::IoError("cannot read " + PrintableName(path) + ": out of memory");
+  }
 }
 
-std::string PictureDecoders() { return "BMP"; }
+std::string PictureDecoders() {
+  std::vector<std::string> formats;
+#if defined(RGB565PACK_WITH_STB_IMAGE)
+  const std::string stb = "stb_image";
+#endif
+#if defined(RGB565PACK_WITH_LIBPNG)
+  formats.push_back("PNG (" + LibpngVersion() + ")");
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+  formats.push_back("PNG (" + stb + ")");
+#endif
+#if defined(RGB565PACK_WITH_LIBJPEG)
+  formats.push_back("JPEG (" + LibjpegVersion() + ")");
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+  formats.push_back("JPEG (" + stb + ")");
+#endif
+#if defined(RGB565PACK_WITH_GIFLIB)
+  formats.push_back("GIF (" + GiflibVersion() + ")");
+#elif defined(RGB565PACK_WITH_STB_IMAGE)
+  formats.push_back("GIF (" + stb + ")");
+#endif
+#if defined(RGB565PACK_WITH_LIBWEBP)
+  formats.push_back("WebP (" + LibwebpVersion() + ")");
+#endif
+#if defined(RGB565PACK_WITH_STB_IMAGE)
+  formats.push_back("BMP (24-bit bottom-up; other kinds with " + stb + ")");
+#else
+  formats.push_back("BMP (24-bit bottom-up)");
+#endif
+  std::string list;
+  for (const std::string& format : formats) list += (list.empty() ? "" : ", ") + format;
+  return list;
+}
 
 }  // namespace rgb565pack

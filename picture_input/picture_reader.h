@@ -5,7 +5,7 @@
 // - JPEG: baseline and progressive; CMYK and YCCK converted as browsers do
 //   (as Adobe's inverted CMYK); EXIF orientation applied.
 // - PNG: every bit depth, palette, grey, alpha, tRNS; 16-bit samples brought
-//   to 8 bits as Chromium does.
+//   to 8 bits as Chromium does (their high byte); an eXIf orientation applied.
 // - GIF: the first frame, over transparency outside it.
 // - WebP: lossless and lossy, with alpha.
 // - BMP: the layout rgb565pack reads (bmp_layout.h) as it reads it; other BMP
@@ -55,7 +55,8 @@ class PictureReader {
 // ReadPictureHeader): gives the header's failures, the file system's, or
 // "cannot read PATH: this rgb565pack reads no WebP pictures (it was built
 // without libwebp)".
-Status OpenPicture(FileSystem& files, const std::string& path, std::unique_ptr<PictureReader>* reader);
+Status OpenPicture(FileSystem& files, const std::string& path,
+                   std::unique_ptr<PictureReader>* reader);
 
 // The formats that this build decodes and the libraries it decodes them with,
 // for --version: "PNG (libpng 1.6.39), JPEG (libjpeg-turbo 2.1.5), ...".

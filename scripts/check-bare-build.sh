@@ -28,11 +28,20 @@ for file in bin/rgb565pack bin/rgb565unpack share/man/man1/rgb565pack.1 \
   share/rgb565pack/cmake/rgb565pack.cmake; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
+# Both lists sorted bytewise, whatever the locale's collation.
 installed=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 reader=./share/rgb565pack/display_reader
 adapters=$reader/examples/adapters
 package=./share/rgb565pack/cmake
-[ "$installed" = "./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 $package/rgb565pack.cmake $package/rgb565packConfig.cmake $package/rgb565packConfigVersion.cmake $package/rgb565pack_pair.c.in $package/rgb565pack_pair.h $reader/README.md $adapters/README.md $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_esp_lcd.h $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c $adapters/rgb565pack_zephyr.h $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h " ] ||
+expected=$(printf '%s\n' ./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md \
+  ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 \
+  $package/rgb565pack.cmake $package/rgb565packConfig.cmake $package/rgb565packConfigVersion.cmake \
+  $package/rgb565pack_pair.c.in $package/rgb565pack_pair.h $adapters/README.md $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_esp_lcd.h \
+  $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c \
+  $adapters/rgb565pack_zephyr.h $reader/README.md \
+  $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h |
+  LC_ALL=C sort | tr '\n' ' ')
+[ "$installed" = "$expected" ] ||
   { echo "installed more or less than expected: $installed"; exit 1; }
 mkdir -p "$scratch/work/BMP_DATA"
 cp -r build/release/example/BMP_FILE "$scratch/work/"

@@ -1,0 +1,131 @@
+// PNG through libpng, with the transforms that Chromium's PNG decoder asks
+// for: palettes, grey below 8 bits and tRNS expanded to RGBA, grey made RGB,
+// and 16-bit samples cut to their high byte (png_set_strip_16), which is what
+// Chromium gives: checked on every one of the 65536 grey values, and on RGBA
+// with partial alpha read through WebGL. Gamma and profiles are left alone.
+//
+// libpng reports errors by longjmp to the setjmp of the call that failed;
+// nothing with a destructor is created between those two points, and the
+// read callback keeps the file's failures in the PictureFile before it calls
+// png_error.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "picture_input/decoded_picture.h"
+#include "picture_input/format_decoders.h"
+
+namespace rgb565pack {
+namespace {
+
+class PngReader final : public PictureReader {
+ public:
+  explicit PngReader(std::unique_ptr<PictureFile> file) : file_(std::move(file)) {
+    header_ = file_->header();
+    colour_note_ = file_->colour_note();
+  }
+  ~PngReader() override {
+    if (png_ != nullptr) png_destroy_read_struct(&png_, &info_, nullptr);
+  }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  // Reads the header and sets the transforms; `*whole` tells whether the
+  // picture must be decoded whole (interlaced, or turned).
+  Status Start(bool* whole);
+  Status DecodeWhole(DecodedPicture* picture);
+  Status ReadRow(uint8_t* rgba) override;
+  const PictureFile& file() const { return *file_; }
+
+ private:
+  static void OnError(png_structp png, png_const_charp message) {
+    auto* self = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(self->words_, sizeof self->words_, "%s", message);
+    png_longjmp(png, 1);
+  }
+  static void OnWarning(png_structp, png_const_charp) {}
+  static void OnRead(png_structp png, png_bytep bytes, size_t count) {
+    auto* self = static_cast<PngReader*>(png_get_io_ptr(png));
+    size_t got = 0;
+    if (!self->file_->Read(bytes, count, &got) || got != count) png_error(png, "read");
+  }
+  // What stopped libpng: the file's failure, its end, or libpng's own words.
+  Status Failure() {
+    if (!file_->failure().ok()) return failure_ = file_->failure();
+    if (file_->at_end()) return failure_ = file_->CutShort();
+    return failure_ = file_->Corrupt(std::string(words_) + " (libpng)");
+  }
+
+  std::unique_ptr<PictureFile> file_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  char words_[200] = "";
+  Status failure_;
+};
+
+Status PngReader::Start(bool* whole) {
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+  if (png_ == nullptr) return failure_ = file_->TooLarge();
+  info_ = png_create_info_struct(png_);
+  if (info_ == nullptr) return failure_ = file_->TooLarge();
+  if (setjmp(png_jmpbuf(png_))) return Failure();
+  png_set_read_fn(png_, this, OnRead);
+  png_read_info(png_, info_);
+  png_set_expand(png_);
+  png_set_strip_16(png_);
+  png_set_gray_to_rgb(png_);
+  png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);
+  const bool interlaced = png_set_interlace_handling(png_) > 1;
+  png_read_update_info(png_, info_);
+  const bool quarter = header_.orientation >= 5;
+  if (png_get_image_width(png_, info_) != (quarter ? header_.height : header_.width) ||
+      png_get_image_height(png_, info_) != (quarter ? header_.width : header_.height) ||
+      png_get_rowbytes(png_, info_) != size_t{4} * png_get_image_width(png_, info_)) {
+    png_error(png_, "the decoded rows are not the header's");
+  }
+  *whole = interlaced || header_.orientation != 1;
+  return Status::Ok();
+}
+
+Status PngReader::DecodeWhole(DecodedPicture* picture) {
+  if (!picture->Allocate(*file_)) return failure_ = file_->TooLarge();
+  std::vector<png_bytep> rows(picture->stored_height());
+  for (uint32_t y = 0; y < picture->stored_height(); ++y) rows[y] = picture->stored_row(y);
+  if (setjmp(png_jmpbuf(png_))) return Failure();
+  png_read_image(png_, rows.data());
+  return Status::Ok();
+}
+
+Status PngReader::ReadRow(uint8_t* rgba) {
+  if (!failure_.ok()) return failure_;
+  if (setjmp(png_jmpbuf(png_))) return Failure();
+  png_read_row(png_, rgba, nullptr);
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status OpenPngWithLibpng(std::unique_ptr<PictureFile> file,
+                         std::unique_ptr<PictureReader>* reader) {
+  auto png = std::make_unique<PngReader>(std::move(file));
+  bool whole = false;
+  Status started = png->Start(&whole);
+  if (!started.ok()) return started;
+  if (!whole) {
+    *reader = std::move(png);
+    return Status::Ok();
+  }
+  DecodedPicture picture;
+  Status decoded = png->DecodeWhole(&picture);
+  if (!decoded.ok()) return decoded;
+  *reader = std::make_unique<DecodedPictureReader>(png->file(), std::move(picture));
+  return Status::Ok();
+}
+
+std::string LibpngVersion() { return std::string("libpng ") + png_get_libpng_ver(nullptr); }
+
+}  // namespace rgb565pack
