@@ -6,15 +6,15 @@
 # must be those of rgb565unpack's preview of that picture packed on its own.
 #
 # - Natively, with Makefiles, the package found through CMAKE_PREFIX_PATH, the
-#   pair read as files. A touched picture is packed again and main.c, whose
+#   pair read as files. A touched PNG is packed again and main.c, whose
 #   pictures.h did not change, is not compiled again; a changed option, and a
 #   picture added with an old date, are packed again.
 # - For QEMU's micro:bit, with cmake/arm-none-eabi-cortex-m0.cmake (which keeps
 #   find_package off the build machine, as an SDK's does: the package is given
 #   as rgb565pack_DIR), with Ninja where there is one, the pair linked into
-#   flash (LINK_PAIR). A touched picture is packed again and compiles the
-#   pair's object, not main.c. Skipped, with a message, without
-#   gcc-arm-none-eabi or qemu-system-arm.
+#   flash (LINK_PAIR), over a magenta key with hard edges. A touched PNG is
+#   packed again and compiles the pair's object, not main.c. Skipped, with a
+#   message, without gcc-arm-none-eabi or qemu-system-arm.
 #   scripts/check-cmake-package.sh PREFIX
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +47,7 @@ expected_logo() {
   local out=$work/reference
   rm -rf "$out" && mkdir -p "$out"
   "$prefix/bin/rgb565pack" --quiet --output="$out/BMP_DATA" "$@" -- \
-    "$source_dir/testing/picture_consumer/pictures/logo.bmp"
+    "$source_dir/testing/picture_consumer/pictures/logo.png"
   "$prefix/bin/rgb565unpack" "$out" >/dev/null
   bmp_rows "$out/BMP_PREVIEW/000.bmp"
 }
@@ -63,6 +63,15 @@ check_drawn() {
     exit 1
   fi
   echo "$what: draws PICTURE_LOGO as rgb565unpack previews it ($(head -n 1 "$work/drawn.txt"))"
+}
+
+# Fails unless the given options change how the logo is packed: else its check
+# could not tell whether they reach rgb565pack.
+options_show() {
+  if [ "$(expected_logo)" = "$(expected_logo "$@")" ]; then
+    echo "logo.png looks the same with $*: the check could not see the option"
+    exit 1
+  fi
 }
 
 # A fresh copy of the consumer, so that the checks can touch its pictures.
@@ -100,28 +109,25 @@ printed native yes "$packing"
 "$native/consumer" "$native/pictures" >"$work/drawn.txt"
 check_drawn native
 
-touch "$work/native-source/pictures/logo.bmp"
+touch "$work/native-source/pictures/logo.png"
 step cmake --build "$native" -j2
-printed "native, logo.bmp touched" yes "$packing"
-printed "native, logo.bmp touched" no "$main_compiled"
-echo "native, logo.bmp touched: packed again, main.c not compiled again"
+printed "native, logo.png touched" yes "$packing"
+printed "native, logo.png touched" no "$main_compiled"
+echo "native, logo.png touched: packed again, main.c not compiled again"
 
 step cmake "$native" -DPICTURE_OPTIONS="DITHER;ordered"
 step cmake --build "$native" -j2
 printed "native, DITHER ordered" yes "$packing"
 "$native/consumer" "$native/pictures" >"$work/drawn.txt"
-if [ "$(expected_logo)" = "$(expected_logo --dither=ordered)" ]; then
-  echo "logo.bmp looks the same dithered: it cannot show that DITHER reaches rgb565pack"
-  exit 1
-fi
+options_show --dither=ordered
 check_drawn "native, DITHER ordered" --dither=ordered
 
-cp -p "$work/native-source/pictures/arrow.bmp" "$work/native-source/pictures/zebra.bmp"
+cp -p "$work/native-source/pictures/arrow.png" "$work/native-source/pictures/zebra.png"
 step cmake --build "$native" -j2
-printed "native, zebra.bmp added" yes "$packing"
-printed "native, zebra.bmp added" yes "$main_compiled"
+printed "native, zebra.png added" yes "$packing"
+printed "native, zebra.png added" yes "$main_compiled"
 "$native/consumer" "$native/pictures" >"$work/drawn.txt"
-check_drawn "native, zebra.bmp added" --dither=ordered
+check_drawn "native, zebra.png added" --dither=ordered
 
 # For the micro:bit.
 if ! command -v arm-none-eabi-gcc >/dev/null || ! command -v qemu-system-arm >/dev/null; then
@@ -135,7 +141,8 @@ cross=$work/cross
 step cmake -S "$work/cross-source" -B "$cross" -G "$generator" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/arm-none-eabi-cortex-m0.cmake" \
   -Drgb565pack_DIR="$prefix/share/rgb565pack/cmake" \
-  -DCORTEX_M0_DIR="$source_dir/display_reader/cortex_m0"
+  -DCORTEX_M0_DIR="$source_dir/display_reader/cortex_m0" \
+  -DPICTURE_OPTIONS="BACKGROUND;#ff00ff;HARD_EDGES"
 step cmake --build "$cross" -j2
 printed cross yes "$packing"
 status=0
@@ -147,11 +154,13 @@ if [ "$status" -ne 0 ]; then
   echo "cross: the consumer failed on QEMU's micro:bit (exit status $status)"
   exit 1
 fi
-check_drawn "cross ($generator), micro:bit"
+options_show --background=#ff00ff --hard-edges
+check_drawn "cross ($generator), micro:bit, BACKGROUND #ff00ff HARD_EDGES" \
+  --background=#ff00ff --hard-edges
 
-touch "$work/cross-source/pictures/logo.bmp"
+touch "$work/cross-source/pictures/logo.png"
 step cmake --build "$cross" -j2
-printed "cross, logo.bmp touched" yes "$packing"
-printed "cross, logo.bmp touched" yes "$pair_compiled"
-printed "cross, logo.bmp touched" no "$main_compiled"
-echo "cross, logo.bmp touched: packed again, the pair's object compiled again, main.c not"
+printed "cross, logo.png touched" yes "$packing"
+printed "cross, logo.png touched" yes "$pair_compiled"
+printed "cross, logo.png touched" no "$main_compiled"
+echo "cross, logo.png touched: packed again, the pair's object compiled again, main.c not"
