@@ -2,7 +2,8 @@
 # ${CMAKE_BINARY_DIR}/packages: a Debian package of the programs installed by
 # the install rules, made by CPack, and, with RGB565PACK_WINDOWS_ZIP, a zip of
 # the MinGW-w64 cross-built .exe files with the README, the licence, the
-# display reader's two files and the page, rgb565pack.html.
+# display reader's two files, the CMake package (in cmake/, which finds
+# rgb565pack.exe in the folder above it) and the page, rgb565pack.html.
 set(packages_dir ${CMAKE_BINARY_DIR}/packages)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -59,6 +60,8 @@ if(RGB565PACK_WINDOWS_ZIP)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples/adapters
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_adapters} ${stage}/display_reader/examples/adapters
     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/cmake
+    COMMAND ${CMAKE_COMMAND} -E copy ${cmake_package_files} ${stage}/cmake
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
             ${CMAKE_COMMAND} -E tar cf ${packages_dir}/${zip_name}.zip --format=zip ${zip_name}
     DEPENDS windows_build page_build

@@ -23,15 +23,20 @@ cmake --install build/release --prefix "$prefix"
 for file in bin/rgb565pack bin/rgb565unpack share/man/man1/rgb565pack.1 \
   share/man/man1/rgb565unpack.1 share/doc/rgb565pack/README.md share/doc/rgb565pack/LICENSE \
   share/rgb565pack/display_reader/rgb565pack_reader.h \
-  share/rgb565pack/display_reader/rgb565pack_reader.c share/rgb565pack/display_reader/README.md; do
+  share/rgb565pack/display_reader/rgb565pack_reader.c share/rgb565pack/display_reader/README.md \
+  share/rgb565pack/cmake/rgb565packConfig.cmake share/rgb565pack/cmake/rgb565packConfigVersion.cmake \
+  share/rgb565pack/cmake/rgb565pack.cmake; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 # Both lists sorted bytewise, whatever the locale's collation.
 installed=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 reader=./share/rgb565pack/display_reader
 adapters=$reader/examples/adapters
+package=./share/rgb565pack/cmake
 expected=$(printf '%s\n' ./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565pack/LICENSE ./share/doc/rgb565pack/README.md \
-  ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 $adapters/README.md $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_esp_lcd.h \
+  ./share/man/man1/rgb565pack.1 ./share/man/man1/rgb565unpack.1 \
+  $package/rgb565pack.cmake $package/rgb565packConfig.cmake $package/rgb565packConfigVersion.cmake \
+  $package/rgb565pack_pair.c.in $package/rgb565pack_pair.h $adapters/README.md $adapters/rgb565pack_esp_lcd.c $adapters/rgb565pack_esp_lcd.h \
   $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c \
   $adapters/rgb565pack_zephyr.h $reader/README.md \
   $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h |

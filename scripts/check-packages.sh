@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
 # -I finds no error, warning or hardening tag in the Debian package, both packages carry
-# the display reader and the page, and the programs unpacked from the
+# the display reader, the CMake package and the page, and the programs unpacked from the
 # package (dpkg-deb -x, not an install) and from the Windows zip (run under
 # Wine) convert a small series to the same bytes as the build's own rgb565pack.
+# The unpacked Debian package's CMake package then builds a firmware project
+# natively and for a Cortex-M0 (scripts/check-cmake-package.sh).
 # A check whose tool is missing is skipped with a message.
 #   scripts/check-packages.sh BUILD
 set -euo pipefail
@@ -58,10 +60,16 @@ if command -v dpkg-deb >/dev/null; then
     cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
       "$(dirname "$0")/../display_reader/$file"
   done
+  for file in rgb565packConfig.cmake rgb565pack.cmake rgb565pack_pair.c.in rgb565pack_pair.h; do
+    cmp "$scratch/deb/usr/share/rgb565pack/cmake/$file" "$(dirname "$0")/../cmake/package/$file"
+  done
+  grep -q "PACKAGE_VERSION \"$version\"" \
+    "$scratch/deb/usr/share/rgb565pack/cmake/rgb565packConfigVersion.cmake"
   # The page, as the package build made it.
   cmp "$scratch/deb/usr/share/rgb565pack/rgb565pack.html" "$build/page/rgb565pack.html"
   check_programs deb "$scratch/deb/usr/bin/rgb565pack" "$scratch/deb/usr/bin/rgb565unpack" env
   [ "$("$scratch/deb/usr/bin/rgb565unpack" --version)" = "rgb565unpack $version" ]
+  "$(dirname "$0")/check-cmake-package.sh" "$scratch/deb/usr"
 else
   echo "skipped: dpkg-deb is not installed"
 fi
@@ -73,7 +81,9 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
   for file in rgb565pack.exe rgb565unpack.exe README.md LICENSE display_reader/rgb565pack_reader.h \
     display_reader/README.md \
     display_reader/rgb565pack_reader.c display_reader/examples/draw_to_ppm.c \
-    display_reader/examples/adapters/rgb565pack_lvgl.c rgb565pack.html; do
+    display_reader/examples/adapters/rgb565pack_lvgl.c rgb565pack.html \
+    cmake/rgb565packConfig.cmake cmake/rgb565packConfigVersion.cmake cmake/rgb565pack.cmake \
+    cmake/rgb565pack_pair.c.in cmake/rgb565pack_pair.h; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
   done
   WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
