@@ -68,6 +68,13 @@ void DecodeAhead::Work() {
     if (Streamed(index)) {
       ready.streamed = true;
     } else {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spare_rows_.empty()) {
+          ready.bgr = std::move(spare_rows_.back());
+          spare_rows_.pop_back();
+        }
+      }
       Decode(files_, pictures_[index], options_, interrupt_, &ready);
     }
     {
@@ -90,6 +97,11 @@ DecodeAhead::Ready DecodeAhead::Next() {
   return ready;
 }
 
+void DecodeAhead::GiveBack(std::vector<uint8_t> rows) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_rows_.size() < most_ahead_) spare_rows_.push_back(std::move(rows));
+}
+
 void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
                          const InterruptFlag* interrupt, Ready* ready,
                          const std::function<Status(const uint8_t*)>& row_out) {
@@ -109,7 +121,9 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
     if (row_out) {
       row.resize(3 * size_t{width});
     } else {
-      ready->bgr.resize(3 * size_t{width} * height);
+      // Rows given back are reused as they are: only growth is filled.
+      const size_t bytes = 3 * size_t{width} * height;
+      if (ready->bgr.size() < bytes) ready->bgr.resize(bytes);
     }
     for (uint32_t y = 0; y < height; ++y) {
       if (interrupt != nullptr && interrupt->raised()) {
@@ -120,8 +134,13 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
         ready->status = read;
         break;
       }
-      for (size_t a = 3; a < rgba.size() && !ready->soft_alpha; a += 4) {
-        ready->soft_alpha = rgba[a] != 0 && rgba[a] != 255;
+      if (!ready->soft_alpha) {
+        for (size_t a = 3; a < rgba.size(); a += 4) {
+          if (static_cast<uint8_t>(rgba[a] + 1) > 1) {  // neither 0 nor 255
+            ready->soft_alpha = true;
+            break;
+          }
+        }
       }
       uint8_t* bgr = row_out ? row.data() : &ready->bgr[3 * size_t{width} * y];
       PrepareRow(rgba.data(), width, y, options, bgr);

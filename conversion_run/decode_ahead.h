@@ -37,7 +37,7 @@ class DecodeAhead {
   struct Ready {
     Status status;             // the picture's failure, if any
     bool streamed = false;     // too large to wait: the caller reads it itself
-    std::vector<uint8_t> bgr;  // height rows of 3 * width bytes, prepared
+    std::vector<uint8_t> bgr;  // height rows of 3 * width bytes, prepared (and maybe more)
     bool soft_alpha = false;   // some pixel was neither opaque nor transparent
   };
 
@@ -49,6 +49,9 @@ class DecodeAhead {
 
   // The next picture, in order; waits for it.
   Ready Next();
+  // Takes back a picture's rows once they are written, for a later picture:
+  // fresh memory for every picture costs more than decoding some of them.
+  void GiveBack(std::vector<uint8_t> rows);
 
   // Decodes and prepares one picture into `ready`, rows one by one into
   // `row_out` when it is given (then `ready->bgr` stays empty). Used by the
@@ -77,6 +80,7 @@ class DecodeAhead {
   size_t waiting_bytes_ = 0;  // prepared rows taken by workers and not yet handed out
   size_t most_ahead_ = 0;     // pictures started past the next to hand out
   bool stopping_ = false;
+  std::vector<std::vector<uint8_t>> spare_rows_;  // given back, for the workers to reuse
   std::vector<std::thread> workers_;
 };
 

@@ -281,6 +281,7 @@ class PictureRun {
           for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
             WriteFault(packer, packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
           }
+          ahead.GiveBack(std::move(ready.bgr));
         }
         if (ready.status.IsInterrupted()) break;
         Fault(ready.status);
