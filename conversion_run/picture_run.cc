@@ -102,6 +102,11 @@ class PictureRun {
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
+  unsigned Threads() const {
+    const unsigned threads =
+        options_.threads != 0 ? options_.threads : std::thread::hardware_concurrency();
+    return threads != 0 ? threads : 1;
+  }
 
   // The pictures named on the command line, and those in the folders named.
   void CollectInputs() {
@@ -186,18 +191,33 @@ class PictureRun {
   }
 
   // Every picture's header: its format, its size and its place in the pair.
+  // The headers are read on every core, and judged in order.
   void ReadHeaders() {
+    std::vector<Status> opened(inputs_.size());
+    std::atomic<size_t> next{0};
+    const auto read = [&] {
+      for (size_t i; (i = next++) < inputs_.size() && !interrupted();) {
+        std::unique_ptr<PictureReader> reader;
+        opened[i] = OpenPicture(files_, inputs_[i].path, &reader);
+        if (opened[i].ok()) {
+          inputs_[i].header = reader->header();
+          inputs_[i].colour_note = reader->colour_note();
+        }
+      }
+    };
+    {
+      std::vector<std::jthread> readers(Threads() - 1);
+      for (std::jthread& reader : readers) reader = std::jthread(read);
+      read();
+    }
     uint64_t offset = 0;
     bool warned = false;
-    for (Input& input : inputs_) {
-      if (interrupted()) return;
-      std::unique_ptr<PictureReader> reader;
-      if (Status opened = OpenPicture(files_, input.path, &reader); !opened.ok()) {
-        Fault(opened);
+    for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
+      const Input& input = inputs_[i];
+      if (!opened[i].ok()) {
+        Fault(opened[i]);
         continue;
       }
-      input.header = reader->header();
-      input.colour_note = reader->colour_note();
       const uint32_t width = input.header.width, height = input.header.height;
       if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
         Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
@@ -256,12 +276,9 @@ class PictureRun {
     for (const Input& input : inputs_) {
       pictures.push_back({input.path, input.header.width, input.header.height});
     }
-    unsigned threads =
-        options_.threads != 0 ? options_.threads : std::thread::hardware_concurrency();
     size_t soft = 0;
     {
-      DecodeAhead ahead(files_, pictures, options_.prep, threads == 0 ? 1 : threads,
-                        kDecodeBudgetBytes, interrupt_);
+      DecodeAhead ahead(files_, pictures, options_.prep, Threads(), kDecodeBudgetBytes, interrupt_);
       for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
         DecodeAhead::Ready ready = ahead.Next();
         const Input& input = inputs_[i];

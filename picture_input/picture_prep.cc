@@ -43,6 +43,19 @@ void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions
                 uint8_t* bgr) {
   const Rgb background = options.background;
   const unsigned threshold = options.hard_edge_threshold;
+  if (options.dither == Dither::kNone) {
+    // Most rows are opaque: then each pixel is its own colour, and the row is
+    // only reordered, in a loop the compiler can vectorise.
+    unsigned all = 255;
+    for (size_t x = 0; x < width; ++x) all &= rgba[4 * x + 3];
+    if (all == 255) {
+      for (size_t x = 0; x < width; ++x) {
+        bgr[3 * x] = rgba[4 * x + 2], bgr[3 * x + 1] = rgba[4 * x + 1],
+                bgr[3 * x + 2] = rgba[4 * x];
+      }
+      return;
+    }
+  }
   for (size_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
     uint32_t alpha = rgba[3];
     if (threshold != 0) alpha = alpha >= threshold ? 255 : 0;

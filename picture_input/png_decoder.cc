@@ -3,6 +3,9 @@
 // and 16-bit samples cut to their high byte (png_set_strip_16), which is what
 // Chromium gives: checked on every one of the 65536 grey values, and on RGBA
 // with partial alpha read through WebGL. Gamma and profiles are left alone.
+// Like Chromium, it refuses a chunk whose CRC is wrong and takes image data
+// whose zlib check (Adler-32) is wrong: both tried in Chromium. Not checking
+// that sum is also a twentieth of the time it takes to read a PNG.
 //
 // libpng reports errors by longjmp to the setjmp of the call that failed;
 // nothing with a destructor is created between those two points, and the
@@ -74,6 +77,9 @@ Status PngReader::Start(bool* whole) {
   if (info_ == nullptr) return failure_ = file_->TooLarge();
   if (setjmp(png_jmpbuf(png_))) return Failure();
   png_set_read_fn(png_, this, OnRead);
+#if defined(PNG_IGNORE_ADLER32)
+  png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png_, info_);
   png_set_expand(png_);
   png_set_strip_16(png_);
