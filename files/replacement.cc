@@ -241,12 +241,19 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
     file.Published();
   }
   const Status removed = files_.Remove(record_);
-  if (removed.ok()) record_.clear();
   for (const Entry& entry : entries_) {
     if (!entry.keeper.empty()) (void)files_.Remove(entry.keeper);  // frees the old file
   }
   Unlock();
-  return removed;
+  if (!removed.ok()) {
+    // The new files are all in place, but readers still see a replace under way.
+    left_mixed_ = true;
+    return removed.WithMessage("the new files are in place, but " + removed.message() +
+                               ", the record of the replace: rgb565unpack --check refuses the "
+                               "files until rgb565pack runs again and removes it");
+  }
+  record_.clear();
+  return Status::Ok();
 }
 
 Status Replacement::Undo(size_t renamed) {
