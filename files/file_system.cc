@@ -40,6 +40,17 @@ Status OpenFailure(const char* verb, const std::string& path, int error) {
   }
 }
 
+bool IsNotSupported(int error) {
+  return error == ENOSYS
+#if defined(ENOTSUP)
+         || error == ENOTSUP
+#endif
+#if defined(EOPNOTSUPP)
+         || error == EOPNOTSUPP
+#endif
+      ;
+}
+
 Status NotRegularFileAt(const std::string& path, const FileFacts& facts) {
   return Status::NotRegularFile(PrintableName(path) + " is " + facts.kind_name +
                                 ", not a regular file");

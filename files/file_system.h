@@ -217,6 +217,10 @@ class FileSystemWrapper : public FileSystem {
 Status OpenFailure(const char* verb, const std::string& path, int error);
 Status IoFailure(const char* verb, const std::string& path, int error);
 Status IoFailureSaying(const char* verb, const std::string& path, const std::string& reason);
+// Whether a system error says that the file system does not do what was
+// asked at all (ENOSYS, ENOTSUP, EOPNOTSUPP), as FAT and some FUSE and network
+// file systems say of permission bits and locks.
+bool IsNotSupported(int error);
 // "PATH is a FIFO, not a regular file": a folder, FIFO, device or socket where
 // a regular file was wanted.
 Status NotRegularFileAt(const std::string& path, const FileFacts& facts);

@@ -21,16 +21,7 @@ constexpr int kMostLinks = 40;            // as the system's own limit on links 
 
 // Permission bits that a file system without them refuses to set (FAT,
 // exFAT, some FUSE mounts): a note, not a failure.
-bool NoPermissionBitsHere(int error) {
-  return error == ENOSYS || error == EPERM
-#if defined(ENOTSUP)
-         || error == ENOTSUP
-#endif
-#if defined(EOPNOTSUPP)
-         || error == EOPNOTSUPP
-#endif
-      ;
-}
+bool NoPermissionBitsHere(int error) { return IsNotSupported(error) || error == EPERM; }
 
 // Removes the file at `path` when it is a regular file of this user's that
 // no program has open; anything else there is left alone, and so is what

@@ -19,16 +19,7 @@ constexpr uint64_t kMostRecordBytes = 1 << 20;
 
 // Locking that the file system cannot do (some network and FUSE file
 // systems) is done without: the run goes on as runs did before locks.
-bool NoLocksHere(int error) {
-  return error == ENOSYS || error == ENOLCK
-#if defined(ENOTSUP)
-         || error == ENOTSUP
-#endif
-#if defined(EOPNOTSUPP)
-         || error == EOPNOTSUPP
-#endif
-      ;
-}
+bool NoLocksHere(int error) { return IsNotSupported(error) || error == ENOLCK; }
 
 Status ReadWhole(FileSystem& files, const std::string& path, std::string* text, bool* there) {
   File file;
