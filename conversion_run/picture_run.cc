@@ -111,8 +111,8 @@ class PictureRun {
   // The pictures named on the command line, and those in the folders named.
   void CollectInputs() {
     for (const std::string& argument : options_.inputs) {
-      FileFacts facts;
-      if (Status looked = files_.Look(argument, &facts); !looked.ok()) {
+      FileFacts facts;  // a link is what it leads to
+      if (Status looked = files_.LookThrough(argument, &facts); !looked.ok()) {
         Fault(looked);
         continue;
       }
@@ -121,18 +121,13 @@ class PictureRun {
                                ": No such file or directory"));
         continue;
       }
-      std::vector<std::string> listing;
-      bool folder = facts.kind == FileFacts::Kind::kFolder;
-      if (folder || facts.kind == FileFacts::Kind::kLink) {
-        const Status listed = files_.ListFolder(argument, &listing);
-        if (folder && !listed.ok()) {
-          Fault(listed);
-          continue;
-        }
-        folder = listed.ok();
-      }
-      if (!folder) {
+      if (facts.kind != FileFacts::Kind::kFolder) {
         inputs_.push_back({argument, NameOf(argument), {}, {}});
+        continue;
+      }
+      std::vector<std::string> listing;
+      if (Status listed = files_.ListFolder(argument, &listing); !listed.ok()) {
+        Fault(listed);
         continue;
       }
       std::sort(listing.begin(), listing.end(), NaturalLess);
