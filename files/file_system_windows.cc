@@ -50,7 +50,13 @@ std::string Utf8(const wchar_t* wide) {
   return utf8;
 }
 
-int StatOf(const std::string& path, StatBuffer* status) {
+// _wstat64 refuses a folder named with a separator at its end ("icons/"), as
+// a shell's completion writes it: the separators go, but for a root's.
+int StatOf(std::string path, StatBuffer* status) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') &&
+         path[path.size() - 2] != ':') {
+    path.pop_back();
+  }
   return _wstat64(Wide(path).c_str(), status);
 }
 
