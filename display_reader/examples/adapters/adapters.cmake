@@ -23,11 +23,15 @@ function(adapter_compiles name source stand_in)
   cmake_parse_arguments(PARSE_ARGV 3 check "" "FAILS_WITH" "")
   if(source MATCHES "\\.c$")
     set(compile ${CMAKE_C_COMPILER} -std=c99)
+    set(quiet "")
   else()
     set(compile ${CMAKE_CXX_COMPILER} -std=c++11 -x c++)
+    # A header's inline functions go unused where it is compiled alone; Clang
+    # says so of the main file.
+    set(quiet -Wno-unused-function)
   endif()
   add_test(NAME adapters.${name}
-    COMMAND ${compile} -Wall -Wextra -Wpedantic -Werror ${check_UNPARSED_ARGUMENTS}
+    COMMAND ${compile} -Wall -Wextra -Wpedantic -Werror ${quiet} ${check_UNPARSED_ARGUMENTS}
             -I${adapters_dir}/stand_ins/${stand_in} -I${PROJECT_SOURCE_DIR}/display_reader
             -I${adapters_dir} -c ${adapters_dir}/${source} -o ${adapters_out}/${name}.o)
   if(check_FAILS_WITH)
