@@ -139,7 +139,14 @@ EMSCRIPTEN_KEEPALIVE int page_pixel_span(PageModule* page, uint32_t index, uint3
   return Report(page, spanned);
 }
 
-// `rows` rows of picture `index` from `first_row`, from its bytes `pixels`.
+// The size of a picture's preview (PageSession::PreviewSize): width in the
+// low 16 bits, height in the high 16.
+EMSCRIPTEN_KEEPALIVE uint32_t page_preview_size(uint32_t width, uint32_t height) {
+  const auto size = rgb565pack::PageSession::PreviewSize(width, height);
+  return size.width | size.height << 16;
+}
+
+// `rows` rows of picture `index`'s preview from `first_row`, from its bytes `pixels`.
 EMSCRIPTEN_KEEPALIVE int page_preview(PageModule* page, uint32_t index, const uint8_t* pixels,
                                       uint32_t first_row, uint32_t rows, int key_transparent,
                                       uint8_t* rgba) {

@@ -5,6 +5,7 @@
 
 #include "display_data/file_names.h"
 #include "display_data/rgb565.h"
+#include "display_data/shown_size.h"
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "rgb565pack_reader.h"
@@ -66,13 +67,19 @@ int ReadPicture(void* context, uint32_t position, uint8_t* buffer, uint32_t leng
   return 0;
 }
 
-// Where the reader's rows go: widened to RGBA in the band's own place.
+// Where the reader's rows go: widened, and summed into the preview's pixels
+// that they fall in, n x n picture pixels each at 1:n.
+constexpr size_t kSums = 7;
+
 struct PreviewTarget {
-  uint8_t* rgba;
-  uint32_t xsize, first_row;
+  uint32_t shrink, out_width, first_row;  // first_row of the preview
   bool key_transparent;
   uint16_t key;
   std::vector<uint8_t> bgr;
+  // Per preview pixel: alpha; red, green and blue times alpha; and the three
+  // alone, for a pixel wholly see-through (it keeps its colour).
+  std::vector<uint32_t> sums;
+  std::vector<uint32_t> counts;  // picture pixels summed into each
 };
 
 int Sink(void* context, const rgb565pack_area* area, const uint8_t* pixels) {
@@ -80,13 +87,19 @@ int Sink(void* context, const rgb565pack_area* area, const uint8_t* pixels) {
   for (uint32_t row = 0; row < area->height; ++row) {
     const uint8_t* rgb565 = pixels + 2u * area->width * row;
     WidenRgb565ToBgr(rgb565, area->width, target->bgr.data());
-    uint8_t* out =
-        target->rgba + 4 * (size_t{target->xsize} * (area->y - target->first_row + row) + area->x);
-    for (uint32_t x = 0; x < area->width; ++x, out += 4) {
+    const size_t out_row = (area->y + row) / target->shrink - target->first_row;
+    for (uint32_t x = 0; x < area->width; ++x) {
       const uint16_t value = static_cast<uint16_t>(rgb565[2 * x] | rgb565[2 * x + 1] << 8);
-      out[0] = target->bgr[3 * x + 2], out[1] = target->bgr[3 * x + 1];
-      out[2] = target->bgr[3 * x];
-      out[3] = target->key_transparent && value == target->key ? 0 : 255;
+      const uint32_t alpha = target->key_transparent && value == target->key ? 0 : 255;
+      const size_t at = out_row * target->out_width + (area->x + x) / target->shrink;
+      uint32_t* sum = &target->sums[kSums * at];
+      const uint8_t* bgr = &target->bgr[3 * x];
+      sum[0] += alpha;
+      for (int c = 0; c < 3; ++c) {
+        sum[1 + c] += alpha * bgr[2 - c];
+        sum[4 + c] += bgr[2 - c];
+      }
+      ++target->counts[at];
     }
   }
   return 0;
@@ -213,6 +226,12 @@ Status PageSession::PixelSpan(uint32_t index, uint64_t* offset, uint64_t* length
   return Status::Ok();
 }
 
+PageSession::Size PageSession::PreviewSize(uint32_t width, uint32_t height) {
+  const ShownSize shown = ShownSizeOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  if (shown.shrink == 1) return {width, height};
+  return {static_cast<uint32_t>(shown.width), static_cast<uint32_t>(shown.height)};
+}
+
 Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t first_row,
                             uint32_t rows, bool key_transparent, uint8_t* rgba) const {
   uint64_t offset = 0, length = 0;
@@ -221,26 +240,47 @@ Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t firs
   OpenPair opened(files_, table_path(), packer_.pixel_bytes(), ReadPicture, &bytes);
   rgb565pack_picture picture;
   if (Status found = opened.PictureAt(index, &picture); !found.ok()) return found;
-  if (rows == 0 || picture.xsize == 0) return Status::Ok();
-  if (uint64_t{first_row} + rows > picture.ysize) {
-    return Status::Inconsistent("picture " + std::to_string(index) + " has " +
-                                std::to_string(picture.ysize) + " rows");
+  const Size size = PreviewSize(picture.xsize, picture.ysize);
+  if (uint64_t{first_row} + rows > size.height) {
+    return Status::Inconsistent("the preview of picture " + std::to_string(index) + " has " +
+                                std::to_string(size.height) + " rows");
   }
+  if (rows == 0 || size.width == 0) return Status::Ok();
   const Rgb key = packer_.options().background;
-  PreviewTarget target{rgba,
-                       picture.xsize,
+  const uint32_t shrink = ShownSizeOf(picture.xsize, picture.ysize).shrink;
+  const size_t out_pixels = size_t{size.width} * rows;
+  PreviewTarget target{shrink,
+                       size.width,
                        first_row,
                        key_transparent,
                        Rgb565(key.blue, key.green, key.red),
-                       std::vector<uint8_t>(3 * size_t{picture.xsize})};
-  const rgb565pack_area band = {0, static_cast<int32_t>(first_row), picture.xsize,
-                                static_cast<uint16_t>(rows)};
+                       std::vector<uint8_t>(3 * size_t{picture.xsize}),
+                       std::vector<uint32_t>(kSums * out_pixels),
+                       std::vector<uint32_t>(out_pixels)};
+  const uint32_t picture_rows =
+      std::min<uint32_t>((first_row + rows) * shrink, picture.ysize) - first_row * shrink;
+  const rgb565pack_area band = {0, static_cast<int32_t>(first_row * shrink), picture.xsize,
+                                static_cast<uint16_t>(picture_rows)};
   std::vector<uint8_t> buffer(2 * size_t{kMostSide} + 64 * 1024);
   const rgb565pack_status drawn = rgb565pack_draw(
       &opened.pair(), &picture, 0, 0, &band, RGB565PACK_LOW_BYTE_FIRST, buffer.data(), nullptr,
       static_cast<uint32_t>(buffer.size()), Sink, nullptr, &target);
-  return drawn == RGB565PACK_OK ? Status::Ok()
-                                : Status::IoError("the display reader could not draw the picture");
+  if (drawn != RGB565PACK_OK) {
+    return Status::IoError("the display reader could not draw the picture");
+  }
+  // Averages, rounded to nearest: the colour weighted by alpha, the alpha by count.
+  // Every preview pixel stands for at least one picture pixel.
+  for (size_t at = 0; at < out_pixels; ++at) {
+    const uint32_t* sum = &target.sums[kSums * at];
+    const uint32_t count = target.counts[at];
+    uint8_t* out = rgba + 4 * at;
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<uint8_t>(sum[0] != 0 ? (sum[1 + c] + sum[0] / 2) / sum[0]
+                                                : (sum[4 + c] + count / 2) / count);
+    }
+    out[3] = count == 0 ? 0 : static_cast<uint8_t>((sum[0] + count / 2) / count);
+  }
+  return Status::Ok();
 }
 
 }  // namespace rgb565pack

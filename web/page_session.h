@@ -84,12 +84,18 @@ class PageSession {
 
   // Where picture `index` of the finished pair lies in BMPDATA.BIN.
   Status PixelSpan(uint32_t index, uint64_t* offset, uint64_t* length) const;
-  // Rows `first_row` to `first_row + rows - 1` of picture `index` of the
-  // finished pair as the panel shows them, drawn through the display reader
-  // from the picture's bytes in BMPDATA.BIN, `pixels` (PixelSpan's length):
-  // width * rows pixels as RGBA into `rgba`. Alpha is 255, or 0 with
-  // `key_transparent` where a pixel is exactly the background's RGB565
+  // The size of picture `index`'s preview: the picture's own, or, for one
+  // larger than the 320 x 320 that previews are shown in, its size at 1:n
+  // (shown_size.h).
+  static Size PreviewSize(uint32_t width, uint32_t height);
+  // Rows `first_row` to `first_row + rows - 1` of picture `index`'s preview,
+  // as the panel shows it, drawn through the display reader from the
+  // picture's bytes in BMPDATA.BIN, `pixels` (PixelSpan's length): its
+  // PreviewSize().width * rows pixels as RGBA into `rgba`. Alpha is 255, or 0
+  // with `key_transparent` where a pixel is exactly the background's RGB565
   // value, as a device that skips that value as a transparent key shows it.
+  // At 1:n, each pixel is the average of the n x n pixels it stands for (its
+  // alpha too), as a browser shows a picture scaled down.
   Status Preview(uint32_t index, const uint8_t* pixels, uint32_t first_row, uint32_t rows,
                  bool key_transparent, uint8_t* rgba) const;
 

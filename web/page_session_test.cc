@@ -133,11 +133,13 @@ TEST(PageSessionTest, ASinkTakesThePixelDataInsteadOfTheFile) {
   uint64_t offset = 0, length = 0;
   ASSERT_TRUE(to_sink.PixelSpan(1, &offset, &length).ok());
   EXPECT_EQ(offset, 2u * 7 * 5);
-  std::vector<uint8_t> from_sink(4 * 400 * 400), from_file(4 * 400 * 400);
-  ASSERT_TRUE(to_sink.Preview(1, &taken[offset], 0, 400, false, from_sink.data()).ok());
+  const PageSession::Size size = PageSession::PreviewSize(400, 400);  // at 1:2
+  std::vector<uint8_t> from_sink(4 * 200 * 200), from_file(4 * 200 * 200);
+  ASSERT_EQ(size.height, 200u);
+  ASSERT_TRUE(to_sink.Preview(1, &taken[offset], 0, 200, false, from_sink.data()).ok());
   const auto file_bytes = ReadBytes(dir / "file/BMPDATA.BIN");
   ASSERT_TRUE(to_file
-                  .Preview(1, reinterpret_cast<const uint8_t*>(file_bytes.data()) + offset, 0, 400,
+                  .Preview(1, reinterpret_cast<const uint8_t*>(file_bytes.data()) + offset, 0, 200,
                            false, from_file.data())
                   .ok());
   EXPECT_EQ(from_sink, from_file);
@@ -196,6 +198,50 @@ TEST(PageSessionTest, PreviewShowsTheKeyAsTransparent) {
     }
     EXPECT_EQ(plain[3] & plain[7] & plain[11] & plain[15], 255);
   }
+}
+
+// A picture larger than the 320 x 320 that previews are shown in is previewed
+// at 1:n, each pixel the average of the n x n that it stands for, the key's
+// see-through pixels too: a halo still shows, fainter, where a browser would
+// show it scaled down.
+TEST(PageSessionTest, PreviewsALargePictureAtOneToN) {
+  TempDir dir;
+  // 700 x 4: 1:3, so 234 x 2; the last column of the preview stands for one
+  // column of the picture, the last row for one row.
+  const unsigned width = 700, height = 4;
+  std::vector<uint8_t> rgba(4 * width * height);
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) {
+      uint8_t* p = &rgba[4 * (y * width + x)];
+      const bool see_through = x < 3 && y == 0;  // one of the nine in the first block
+      p[0] = static_cast<uint8_t>(x / 3 * 8), p[1] = 120, p[2] = 16, p[3] = see_through ? 0 : 255;
+    }
+  }
+  PrepOptions options;
+  options.background = {255, 0, 255};
+  PageSession session(RealFileSystem(), dir.path().string());
+  ASSERT_TRUE(session.Begin({"wide.png"}, options).ok());
+  ASSERT_TRUE(session.AddPicture(width, height, rgba.data()).ok());
+  ASSERT_TRUE(session.Finish().ok());
+  const PageSession::Size size = PageSession::PreviewSize(width, height);
+  ASSERT_EQ(size.width, 234u);
+  ASSERT_EQ(size.height, 2u);
+  EXPECT_EQ(PageSession::PreviewSize(320, 5).width, 320u);  // fits: its own size
+  const auto pixels = ReadBytes(dir / "BMPDATA.BIN");
+  std::vector<uint8_t> preview(4 * 234 * 2);
+  ASSERT_TRUE(
+      session
+          .Preview(0, reinterpret_cast<const uint8_t*>(pixels.data()), 0, 2, true, preview.data())
+          .ok());
+  // The first block: 6 of 9 opaque, of one colour (RGB565 widened: 0, 121, 16).
+  EXPECT_EQ(std::vector<uint8_t>(preview.begin(), preview.begin() + 4),
+            (std::vector<uint8_t>{0, 121, 16, 170}));
+  // Further on, opaque blocks of one colour each: that colour.
+  const uint8_t* block = &preview[4 * 100];
+  EXPECT_EQ(block[0], 33);  // red 800 & 255 = 32: 4 of 31 in RGB565, widened to 33
+  EXPECT_EQ(block[3], 255);
+  // The second row of the preview stands for the picture's fourth row alone.
+  EXPECT_EQ(preview[4 * 234 + 3], 255);
 }
 
 TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
