@@ -21,13 +21,23 @@ TEST(PageWordsTest, SizesAsFileManagersShowThem) {
     uint64_t bytes;
     const char* text;
   } cases[] = {
-      {0, "0 bytes"},        {1, "1 byte"},          {999, "999 bytes"},    {1000, "1 KB"},
-      {1049, "1 KB"},                          // 1.049 rounds down to 1.0, shown without ".0"
-      {1050, "1.1 KB"},                        // half up
-      {9949, "9.9 KB"},      {9950, "10 KB"},  // ten and more: whole units
-      {10499, "10 KB"},      {999499, "999 KB"},     {999500, "1 MB"},  // 1000 KB is shown as the
-                                                                        // next unit
-      {307200000, "307 MB"}, {1073741824, "1.1 GB"}, {UINT64_MAX, "18 EB"},
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {999, "999 bytes"},
+      {1000, "1 KB"},
+      // 1.049 rounds down to 1.0, shown without ".0"; 1.05 half up.
+      {1049, "1 KB"},
+      {1050, "1.1 KB"},
+      {9949, "9.9 KB"},
+      // Ten and more: whole units.
+      {9950, "10 KB"},
+      {10499, "10 KB"},
+      {999499, "999 KB"},
+      // Not "1000 KB".
+      {999500, "1 MB"},
+      {307200000, "307 MB"},
+      {1073741824, "1.1 GB"},
+      {UINT64_MAX, "18 EB"},
   };
   for (const auto& c : cases) EXPECT_EQ(ByteSize(c.bytes), c.text) << c.bytes;
 }
