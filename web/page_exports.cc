@@ -95,6 +95,11 @@ EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_
   return Report(page, page->session.Begin(Strings(names, count), options));
 }
 
+// Whether the page can read a picture of this size at all (PageSession::Readable).
+EMSCRIPTEN_KEEPALIVE int page_readable(uint32_t width, uint32_t height) {
+  return rgb565pack::PageSession::Readable(width, height) ? 1 : 0;
+}
+
 // Whether the pictures begun, of the sizes in `sizes` (width and height for
 // each), can be packed.
 EMSCRIPTEN_KEEPALIVE int page_check_sizes(PageModule* page, const uint32_t* sizes, uint32_t count) {

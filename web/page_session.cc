@@ -162,6 +162,10 @@ Status PageSession::Begin(const std::vector<std::string>& names, const PrepOptio
   return packer_.Begin(folder_, names, options);
 }
 
+bool PageSession::Readable(uint32_t width, uint32_t height) {
+  return width <= kMostSide && height <= kMostSide && uint64_t{width} * height <= kMostCanvasPixels;
+}
+
 Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
   const std::vector<std::string>& names = packer_.names();
   std::string problems;

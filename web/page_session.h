@@ -61,6 +61,9 @@ class PageSession {
   // Starts new files for the pictures `names`, in that order, forgetting the
   // last ones.
   Status Begin(const std::vector<std::string>& names, const PrepOptions& options);
+  // Whether the page can read a picture of `width` x `height` at all: at most
+  // 65535 on a side and kMostCanvasPixels pixels.
+  static bool Readable(uint32_t width, uint32_t height);
   // Whether pictures of these sizes, one for each name given to Begin, can be
   // packed: TooLarge, with a line for each picture past the limits, "NAME is
   // too large: W × H pixels; ...", and one where the total passes

@@ -298,6 +298,12 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
     const Status checked = session.CheckSizes(c.sizes);
     EXPECT_EQ(checked.message(), c.problems) << c.what;
     EXPECT_EQ(checked.IsTooLarge(), !c.problems.empty()) << c.what;
+    for (const Size size : c.sizes) {
+      EXPECT_EQ(PageSession::Readable(size.width, size.height),
+                c.problems.find(" " + std::to_string(size.width) + " × " +
+                                std::to_string(size.height) + " pixels") == std::string::npos)
+          << size.width << " x " << size.height;
+    }
     session.Abandon();
   }
 }
