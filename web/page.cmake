@@ -1,6 +1,10 @@
 # The page, rgb565pack.html: the packing C++ compiled to WebAssembly with
 # emscripten, and web/page.html.in around it, as one file that works from disk.
 # Included by the top CMakeLists.txt in an emscripten build (the "page" preset).
+# The row loops vectorised with WebAssembly's 128-bit SIMD, which every browser
+# that runs the page has (Chromium 91, Firefox 89, Safari 16.4).
+target_compile_options(rgb565pack_core PRIVATE -msimd128)
+target_compile_options(page_core PRIVATE -msimd128)
 add_executable(page_module web/page_exports.cc)
 target_link_libraries(page_module PRIVATE page_core)
 set(page_exports _page_create _page_alloc _page_free _page_header _page_readable _page_begin

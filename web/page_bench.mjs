@@ -1,8 +1,9 @@
 // The page's benchmark, in headless Chromium:
 // - 100 and then 1000 pictures of 480 x 320 (PNG files written here): the
-//   time from giving the files to the ready state, and the browser's memory
+//   time from giving the files to the ready state; then, in a run of its own
+//   (looking at the memory takes time from the browser), the browser's memory
 //   (all its processes, sampled every 100 ms) over its baseline (the same,
-//   with the page loaded and nothing given), against BMPDATA.BIN's size; and
+//   with the page loaded and nothing given), against BMPDATA.BIN's size, and
 //   where that memory is at its peak: by process (the browser's own, which
 //   keeps Blobs, the page's renderer, the GPU process, the others), the
 //   renderer's JavaScript heap and array buffers, and Blobs put on disk;
@@ -96,20 +97,20 @@ async function openPage() {
 }
 const profileFolder = (chrome) => /--user-data-dir=(\S+)/.exec(fs.readFileSync(`/proc/${chrome.browser.pid}/cmdline`, "utf8").replace(/\0/g, " "))?.[1];
 
-// Packs `count` of the 480 x 320 pictures; gives the time, the memory and the
-// bytes of BMPDATA.BIN.
-async function packMany(count, cpuProfile) {
+// Packs `count` of the 480 x 320 pictures; gives the time, and with `memory`
+// the memory (or with `cpuProfile`, a profile of the page's thread).
+async function packMany(count, { memory = false, cpuProfile = false } = {}) {
   const chrome = await openPage();
   await new Promise((r) => setTimeout(r, 1000));  // the browser settles
   const baselines = [];
-  for (let i = 0; i < 5; i++) { baselines.push(browserMemory(chrome.browser.pid)); await new Promise((r) => setTimeout(r, 100)); }
+  for (let i = 0; i < 5 && memory; i++) { baselines.push(browserMemory(chrome.browser.pid)); await new Promise((r) => setTimeout(r, 100)); }
   const baseline = baselines.sort((a, b) => a.pss - b.pss)[2];
   let peak = baseline, heap = { usedSize: 0, backingStorageSize: 0 };
-  const sampler = setInterval(() => {
+  const sampler = memory && setInterval(() => {
     const now = browserMemory(chrome.browser.pid);
     if (now.pss > peak.pss) peak = now;
   }, 100);
-  const heapSampler = setInterval(async () => {
+  const heapSampler = memory && setInterval(async () => {
     try {
       const usage = await chrome.page("Runtime.getHeapUsage");
       if (usage.usedSize + (usage.backingStorageSize ?? 0) > heap.usedSize + heap.backingStorageSize) heap = { backingStorageSize: 0, ...usage };
@@ -162,13 +163,15 @@ console.log(`page: ${fs.statSync(pagePath).size} bytes; load ${fs.readFileSync("
 const figures = { hundred: [], thousand: [], over: [], ratio: [], longest: [] };
 for (let run = 1; run <= runs; run++) {
   for (const count of [100, 1000]) {
-    const r = await packMany(count, false);
+    const timed = await packMany(count);
+    const r = await packMany(count, { memory: true });
     const pixelBytes = count * 480 * 320 * 2, over = r.peak.pss - r.baseline.pss;
-    (count === 100 ? figures.hundred : figures.thousand).push(r.seconds);
+    (count === 100 ? figures.hundred : figures.thousand).push(timed.seconds);
     if (count === 1000) { figures.over.push(over); figures.ratio.push(over * MiB / pixelBytes); }
-    console.log(`run ${run}: ${count} x 480 x 320: ${r.ready ? "" : "NOT READY, "}${round(r.seconds, 2)} s; memory over the baseline ` +
+    console.log(`run ${run}: ${count} x 480 x 320: ${timed.ready ? "" : "NOT READY, "}${round(timed.seconds, 2)} s ` +
+                `(${round(r.seconds, 2)} s while the memory was looked at); memory over the baseline ` +
                 `${round(over)} MiB (PSS; RSS ${round(r.peak.rss - r.baseline.rss)} MiB) = ${round(over * MiB / pixelBytes, 2)} x BMPDATA.BIN ` +
-                `(${round(pixelBytes / MiB)} MiB); baseline ${round(r.baseline.pss)} MiB: ${r.status}`);
+                `(${round(pixelBytes / MiB)} MiB); baseline ${round(r.baseline.pss)} MiB: ${timed.status}`);
     if (count === 1000) {
       const kinds = Object.keys({ ...r.peak.kinds, ...r.baseline.kinds }).map((kind) =>
         `${kind} ${round((r.peak.kinds[kind] ?? 0) - (r.baseline.kinds[kind] ?? 0))}`);
@@ -187,7 +190,7 @@ if (runs > 1) {
               `4000 x 4000: longest task ${round(median(figures.longest))} ms`);
 }
 if (profile) {
-  const r = await packMany(1000, true), { total, top } = summarise(r.profile);
+  const r = await packMany(1000, { cpuProfile: true }), { total, top } = summarise(r.profile);
   console.log(`profile of the page's thread, 1000 pictures (${round(r.seconds, 2)} s in all, ${round(total / 1000, 2)} s sampled), self time:`);
   for (const [name, ms] of top) console.log(`  ${round(ms).padStart(6)} ms  ${name}`);
 }
