@@ -257,6 +257,13 @@ TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
   EXPECT_EQ(testing::SortedNames(dir.path()), std::vector<std::string>{".rgb565pack.lock"});
 }
 
+// `before`, the number and `after`, appended (g++ 12 warns, wrongly, of
+// overlapping copies in "text" + std::to_string(number) + ...).
+std::string Named(const std::string& before, uint64_t number, const std::string& after) {
+  std::string text = before;
+  return (text += std::to_string(number)) += after;
+}
+
 // The limits, checked from the pictures' sizes before anything is decoded:
 // every picture past them is named, and the first one with which the total
 // passes 1 GiB.
@@ -292,17 +299,17 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> names;
-    for (size_t i = 0; i < c.sizes.size(); ++i) names.push_back("p" + std::to_string(i) + ".png");
+    for (size_t i = 0; i < c.sizes.size(); ++i) names.push_back(Named("p", i, ".png"));
     PageSession session(RealFileSystem(), dir.path().string());
     ASSERT_TRUE(session.Begin(names, {}).ok());
     const Status checked = session.CheckSizes(c.sizes);
     EXPECT_EQ(checked.message(), c.problems) << c.what;
     EXPECT_EQ(checked.IsTooLarge(), !c.problems.empty()) << c.what;
     for (const Size size : c.sizes) {
+      const std::string said = Named(" ", size.width, Named(" × ", size.height, " pixels"));
       EXPECT_EQ(PageSession::Readable(size.width, size.height),
-                c.problems.find(" " + std::to_string(size.width) + " × " +
-                                std::to_string(size.height) + " pixels") == std::string::npos)
-          << size.width << " x " << size.height;
+                c.problems.find(said) == std::string::npos)
+          << said;
     }
     session.Abandon();
   }

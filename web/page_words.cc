@@ -16,8 +16,9 @@ std::string ByteSize(uint64_t bytes) {
   for (const char* unit : {"KB", "MB", "GB", "TB", "PB"}) {
     const uint64_t tenths = rounded(bytes, unit_bytes / 10);
     if (tenths < 100) {
-      return std::to_string(tenths / 10) +
-             (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " " + unit;
+      std::string text = std::to_string(tenths / 10);
+      if (tenths % 10 != 0) (text += '.') += std::to_string(tenths % 10);
+      return (text += ' ') += unit;
     }
     if (const uint64_t whole = rounded(bytes, unit_bytes); whole < 1000) {
       return std::to_string(whole) + " " + unit;
