@@ -134,11 +134,19 @@ const settled = async (what, seconds = 120) =>
   check(await waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`, seconds), `${what}: packing ends`);
 const clear = () => evaluate(`document.getElementById("clear").click()`);
 async function download(name) {
-  const before = finished.size;
+  const file = path.join(downloads, name);
   for (const f of fs.readdirSync(downloads)) fs.unlinkSync(path.join(downloads, f));
-  await evaluate(`document.querySelector('a[download="${name}"]').click()`);
-  for (let i = 0; i < 400 && finished.size === before; i++) await new Promise((r) => setTimeout(r, 50));
-  return fs.readFileSync(path.join(downloads, name));
+  check(await evaluate(`document.querySelector('a[download="${name}"]').hasAttribute("href")`), `${name} is offered`);
+  // A click that the browser let pass without a download (it happens, rarely,
+  // on a loaded machine) is tried again.
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const before = finished.size;
+    await evaluate(`document.querySelector('a[download="${name}"]').click()`);
+    for (let i = 0; i < 200 && !(finished.size > before && fs.existsSync(file)); i++) await new Promise((r) => setTimeout(r, 50));
+    if (fs.existsSync(file)) return fs.readFileSync(file);
+  }
+  check(false, `${name} is downloaded`);
+  return Buffer.alloc(0);
 }
 const FOUR = ["TABLE.BIN", "BMPDATA.BIN", "names.txt", "pictures.h"];
 async function downloadAll() {
