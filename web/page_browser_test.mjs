@@ -9,7 +9,7 @@
 // keyboard, the limits said from the headers, hard edges and the halo, a
 // 4000 x 4000 picture (progress within it, no long freeze), axe-core on the
 // empty, loaded and error states, and a phone's width. Screenshots at 390,
-// 800 and 1400 px wide are kept for a person.
+// 800 and 1400 px wide, and of the halo in the preview, are kept for a person.
 //
 //   node --experimental-websocket page_browser_test.mjs PAGE RGB565PACK_DIR OUT_DIR
 //
@@ -485,6 +485,14 @@ await open();
     else if (!same([r, g, b], widen(rgb565(source)))) kinds.halo++;
   }
   check(kinds.seeThrough > 0 && kinds.halo > 0, `without hard edges, the preview shows the key see-through and the halo (${JSON.stringify(kinds)})`);
+  {  // for a person: the halo, as the preview shows it
+    await page("Emulation.setDeviceMetricsOverride", { width: 1400, height: 900, deviceScaleFactor: 1, mobile: false });
+    await evaluate(`document.getElementById("preview-section").scrollIntoView()`);
+    await new Promise((r) => setTimeout(r, 300));
+    const { data } = await page("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(path.join(outDir, "page-halo.png"), Buffer.from(data, "base64"));
+    await page("Emulation.clearDeviceMetricsOverride");
+  }
   await setOptions({ background: "#ff00ff", threshold: 128 });
   await settled("hard edges");
   check(!(await statusText()).includes("soft edges"), "with hard edges, no advice");
@@ -569,7 +577,7 @@ await open();
     .map((e) => [e.id || e.getAttribute("aria-label") || e.textContent.trim().slice(0, 20), e.getBoundingClientRect()])
     .filter(([, r]) => r.width < 24 || r.height < 24).map(([name, r]) => name + " " + r.width.toFixed(0) + "x" + r.height.toFixed(0))`);
   check(small.length === 0, `390 px: every control is at least 24 × 24 px (${small.join(", ")})`);
-  const inFirstScreen = await evaluate(`document.getElementById("panel").getBoundingClientRect().top < window.innerHeight`);
+  const inFirstScreen = await evaluate(`document.getElementById("panel").getBoundingClientRect().bottom <= window.innerHeight`);
   let oneTap = false;
   if (!inFirstScreen) {
     await evaluate(`document.querySelectorAll("#list tr")[1].click()`);
@@ -580,6 +588,8 @@ await open();
   check(inFirstScreen || oneTap, "390 px: the preview is within the first screen, or one tap away");
   await axeCheck("loaded, 390 px");
   await evaluate(`window.scrollTo(0, 0)`);
+  // A whole page's screenshot is laid out without a scroll bar: none is drawn either.
+  await page("Emulation.setScrollbarsHidden", { hidden: true });
   for (const [width, height, mobile] of [[390, 844, true], [800, 900, false], [1400, 900, false]]) {
     await page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile });
     await new Promise((r) => setTimeout(r, 400));
