@@ -30,7 +30,9 @@ add_executable(unit_tests
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
   unpack/unpack_run_test.cc
-  web/page_session_test.cc)
+  web/list_order_test.cc
+  web/page_session_test.cc
+  web/page_words_test.cc)
 # The end-to-end tests run the built programs in temporary working
 # directories; in each leg (below), a cross-built copy of them as well.
 add_library(program_run STATIC testing/program_run.cc)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
 # -I finds no error, warning or hardening tag in the Debian package, both packages carry
-# the display reader, the CMake package and the page, and the programs unpacked from the
+# the display reader, the CMake package and the page, every link of the page
+# leads to a file that the package holds, and the programs unpacked from the
 # package (dpkg-deb -x, not an install) and from the Windows zip (run under
 # Wine) convert a small series to the same bytes as the build's own rgb565pack.
 # The unpacked Debian package's CMake package then builds a firmware project
@@ -33,6 +34,48 @@ check_programs() {
   cmp "$work/BMP_DATA/TABLE.BIN" "$scratch/reference/BMP_DATA/TABLE.BIN"
   (cd "$work" && "$@" "$unpack" --check >/dev/null)
   echo "$what: the programs work"
+}
+
+# Follows every link of the page as the package installs it: to a file beside
+# it that the package holds (and, into a Markdown file, to one of its
+# headings, as GitHub names them), or to an element of the page itself. The
+# page works offline, from disk: a link out of it would be dead there.
+check_page_links() {
+  local what=$1 page=$2 folder link target fragment count=0 status=0
+  folder=$(dirname "$page")
+  while IFS= read -r link; do
+    count=$((count + 1))
+    target=${link%%#*}
+    fragment=${link#"$target"}
+    fragment=${fragment#\#}
+    case "$link" in
+    *:*)
+      echo "$what: the page links out of itself, dead offline: $link"
+      status=1
+      continue
+      ;;
+    esac
+    if [ -z "$target" ]; then
+      grep -q "id=\"$fragment\"" "$page" || {
+        echo "$what: the page's link $link leads to no element of it"
+        status=1
+      }
+      continue
+    fi
+    if [ ! -f "$folder/$target" ]; then
+      echo "$what: the page's link $link is dead: the package has no ${folder#"$scratch/"}/$target"
+      status=1
+      continue
+    fi
+    if [ -n "$fragment" ] && [[ $target == *.md ]] &&
+      ! sed -n 's/^#\+ \+//p' "$folder/$target" | tr '[:upper:]' '[:lower:]' |
+      sed 's/[^a-z0-9 _-]//g; s/ /-/g' | grep -qx -- "$fragment"; then
+      echo "$what: the page's link $link leads to no heading of $target"
+      status=1
+    fi
+  done < <(grep -oE '(href|src)="[^"]*"' "$page" | sed -E 's/^(href|src)="(.*)"$/\2/' | sort -u)
+  [ "$status" = 0 ] && echo "$what: each of the page's $count links leads somewhere"
+  return "$status"
 }
 
 test -f "$deb" || { echo "missing: $deb"; exit 1; }
@@ -67,6 +110,7 @@ if command -v dpkg-deb >/dev/null; then
     "$scratch/deb/usr/share/rgb565pack/cmake/rgb565packConfigVersion.cmake"
   # The page, as the package build made it.
   cmp "$scratch/deb/usr/share/rgb565pack/rgb565pack.html" "$build/page/rgb565pack.html"
+  check_page_links deb "$scratch/deb/usr/share/rgb565pack/rgb565pack.html"
   check_programs deb "$scratch/deb/usr/bin/rgb565pack" "$scratch/deb/usr/bin/rgb565unpack" env
   [ "$("$scratch/deb/usr/bin/rgb565unpack" --version)" = "rgb565unpack $version" ]
   "$(dirname "$0")/check-cmake-package.sh" "$scratch/deb/usr"
@@ -86,6 +130,7 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
     cmake/rgb565pack_pair.c.in cmake/rgb565pack_pair.h; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
   done
+  check_page_links zip "$folder/rgb565pack.html"
   WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all "$wine" wineboot --init >/dev/null 2>&1
   check_programs zip "$folder/rgb565pack.exe" "$folder/rgb565unpack.exe" \
     env WINEPREFIX="$scratch/wineprefix" WINEDEBUG=-all "$wine"

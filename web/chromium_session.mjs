@@ -11,6 +11,11 @@ export async function openChromium(chromium) {
   const browser = spawn(chromium, ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"], { stdio: "ignore", detached: true });
+  // A script that stops on an exception leaves no browser behind.
+  process.on("exit", () => {
+    try { process.kill(-browser.pid, "SIGKILL"); } catch { /* closed already */ }
+    fs.rmSync(profile, { recursive: true, force: true });
+  });
   // Chromium creates DevToolsActivePort before it has written both lines
   // (port, then the browser's path), so wait for the whole of it; a loaded
   // machine can take many seconds to start a browser.

@@ -1,9 +1,20 @@
-// The page's benchmark: headless Chromium packs 100 and then 1000 pictures of
-// 480 x 320 (PNG files written here), and the time from giving the files to
-// the ready state is printed, with the browser's peak memory (the resident
-// memory of all its processes, sampled every 100 ms) and the page's size.
+// The page's benchmark, in headless Chromium:
+// - 100 and then 1000 pictures of 480 x 320 (PNG files written here): the
+//   time from giving the files to the ready state; then, in a run of its own
+//   (looking at the memory takes time from the browser), the browser's memory
+//   (all its processes, sampled every 100 ms) over its baseline (the same,
+//   with the page loaded and nothing given), against BMPDATA.BIN's size, and
+//   where that memory is at its peak: by process (the browser's own, which
+//   keeps Blobs, the page's renderer, the GPU process, the others), the
+//   renderer's JavaScript heap and array buffers, and Blobs put on disk;
+// - one picture of 4000 x 4000, packed and previewed: the longest task of
+//   the page's thread (PerformanceObserver "longtask"), the goal being 200 ms.
+// With --profile, the 1000 pictures run again under the DevTools profiler,
+// and the page's thread's time is summed by function.
 //
-//   node --experimental-websocket page_bench.mjs PAGE
+//   node --experimental-websocket page_bench.mjs PAGE [--runs N] [--profile]
+//
+// With N runs, each figure is printed for each run, then the medians.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -12,9 +23,13 @@ import path from "node:path";
 import { openChromium } from "./chromium_session.mjs";
 import { pngFile } from "./png_file.mjs";
 
-const [pagePath] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+const pagePath = argv.find((a) => !a.startsWith("--") && !/^\d+$/.test(a));
+const runs = argv.includes("--runs") ? +argv[argv.indexOf("--runs") + 1] : 1;
+const profile = argv.includes("--profile");
 const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_page_bench_"));
+const MiB = 1048576;
 
 // A 480 x 320 RGB PNG that differs from picture to picture.
 function picture(n) {
@@ -28,38 +43,155 @@ function picture(n) {
 const files = [];
 for (let n = 0; n < 1000; n++) files.push(path.join(scratch, `${String(n).padStart(4, "0")}.png`));
 files.forEach((file, n) => fs.writeFileSync(file, picture(n)));
+// 4000 x 4000, RGB.
+const large = path.join(scratch, "large.png");
+{
+  const side = 4000, rows = Buffer.alloc((3 * side + 1) * side);
+  for (let y = 0, at = 0; y < side; y++) {
+    rows[at++] = 0;
+    for (let x = 0; x < side; x++) { rows[at++] = x & 255; rows[at++] = y & 255; rows[at++] = (x ^ y) & 255; }
+  }
+  fs.writeFileSync(large, pngFile(side, side, 2, rows, [], 1));
+}
 
-// The resident memory of the browser and all its children, in MiB.
+// The memory of the browser and all its children (its process group), in
+// MiB: resident (RSS) and proportional (PSS, shared pages split between the
+// processes that share them), in all and by kind of process.
 function browserMemory(pid) {
-  let total = 0;
+  const memory = { rss: 0, pss: 0, kinds: {} };
   for (const entry of fs.readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8").split(") ")[1].split(" ");
-      const group = +stat[2];  // the process group: the browser's own
-      if (group !== pid) continue;
-      const rss = /VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${entry}/status`, "utf8"));
-      if (rss) total += +rss[1];
+      if (+stat[2] !== pid) continue;  // the process group: the browser's own
+      const rss = +(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${entry}/status`, "utf8"))?.[1] ?? 0) / 1024;
+      const pss = +(/Pss:\s+(\d+)/.exec(fs.readFileSync(`/proc/${entry}/smaps_rollup`, "utf8"))?.[1] ?? 0) / 1024;
+      const command = fs.readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      const type = /--type=([\w-]+)/.exec(command)?.[1] ?? "browser";
+      const kind = type === "utility" ? `utility (${/--utility-sub-type=([\w.]+)/.exec(command)?.[1] ?? "?"})` : type;
+      memory.rss += rss;
+      memory.pss += pss;
+      memory.kinds[kind] = (memory.kinds[kind] ?? 0) + pss;
     } catch { /* gone */ }
   }
-  return total / 1024;
+  return memory;
 }
+function folderBytes(folder) {
+  let total = 0;
+  try {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const at = path.join(folder, entry.name);
+      total += entry.isDirectory() ? folderBytes(at) : fs.statSync(at).size;
+    }
+  } catch { /* not there */ }
+  return total;
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const round = (value, places = 0) => value.toFixed(places);
 
-console.log(`page: ${fs.statSync(pagePath).size} bytes`);
-for (const count of [100, 1000]) {
+async function openPage() {
   const chrome = await openChromium(chromium);
   await chrome.page("Page.navigate", { url: `file://${path.resolve(pagePath)}` });
   await chrome.waitFor(`document.getElementById("status")?.dataset.loaded === "yes"`);
-  let peak = browserMemory(chrome.browser.pid);
-  const sampler = setInterval(() => { peak = Math.max(peak, browserMemory(chrome.browser.pid)); }, 100);
+  return chrome;
+}
+const profileFolder = (chrome) => /--user-data-dir=(\S+)/.exec(fs.readFileSync(`/proc/${chrome.browser.pid}/cmdline`, "utf8").replace(/\0/g, " "))?.[1];
+
+// Packs `count` of the 480 x 320 pictures; gives the time, and with `memory`
+// the memory (or with `cpuProfile`, a profile of the page's thread).
+async function packMany(count, { memory = false, cpuProfile = false } = {}) {
+  const chrome = await openPage();
+  await new Promise((r) => setTimeout(r, 1000));  // the browser settles
+  const baselines = [];
+  for (let i = 0; i < 5 && memory; i++) { baselines.push(browserMemory(chrome.browser.pid)); await new Promise((r) => setTimeout(r, 100)); }
+  const baseline = baselines.sort((a, b) => a.pss - b.pss)[2];
+  let peak = baseline, heap = { usedSize: 0, backingStorageSize: 0 };
+  const sampler = memory && setInterval(() => {
+    const now = browserMemory(chrome.browser.pid);
+    if (now.pss > peak.pss) peak = now;
+  }, 100);
+  const heapSampler = memory && setInterval(async () => {
+    try {
+      const usage = await chrome.page("Runtime.getHeapUsage");
+      if (usage.usedSize + (usage.backingStorageSize ?? 0) > heap.usedSize + heap.backingStorageSize) heap = { backingStorageSize: 0, ...usage };
+    } catch { /* closing */ }
+  }, 250);
+  if (cpuProfile) { await chrome.page("Profiler.enable"); await chrome.page("Profiler.start"); }
   const start = performance.now();
   await chrome.give("#pictures", files.slice(0, count));
   const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "ready"`, 600);
   const seconds = (performance.now() - start) / 1000;
   clearInterval(sampler);
-  const status = await chrome.evaluate(`document.getElementById("status").textContent`);
-  console.log(`${count} x 480 x 320: ${ready ? "" : "NOT READY, "}${seconds.toFixed(2)} s, peak ${peak.toFixed(0)} MiB ` +
-              `(decoded RGBA ${(count * 480 * 320 * 4 / 1048576).toFixed(0)} MiB): ${status}`);
+  clearInterval(heapSampler);
+  const result = { count, ready, seconds, baseline, peak, heap, status: await chrome.evaluate(`document.getElementById("status").textContent`),
+                   onDisk: folderBytes(path.join(profileFolder(chrome) ?? "/nonexistent", "Default", "blob_storage")) };
+  if (cpuProfile) result.profile = (await chrome.page("Profiler.stop")).profile;
   await chrome.close();
+  return result;
+}
+
+// Packs and previews the 4000 x 4000 picture; gives the longest task.
+async function packLarge() {
+  const chrome = await openPage();
+  await chrome.evaluate(`window.__longest = 0; new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration); }).observe({ type: "longtask" })`);
+  const start = performance.now();
+  await chrome.give("#pictures", [large]);
+  const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "ready"`, 600);
+  const seconds = (performance.now() - start) / 1000;
+  await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
+  const longest = await chrome.evaluate("window.__longest");
+  await chrome.close();
+  return { ready, seconds, longest };
+}
+
+// The page's thread's time by function, from a DevTools CPU profile.
+function summarise({ nodes, samples, timeDeltas }) {
+  const byId = new Map(nodes.map((node) => [node.id, node]));
+  const self = new Map();
+  samples.forEach((id, i) => {
+    const { functionName, url, lineNumber } = byId.get(id).callFrame;
+    const name = functionName || "(anonymous)";
+    const where = url ? `${path.basename(url).slice(0, 24)}:${lineNumber + 1}` : "";
+    const key = where && !/^\(/.test(name) ? `${name} ${where}` : name;
+    self.set(key, (self.get(key) ?? 0) + (timeDeltas[i] ?? 0) / 1000);
+  });
+  const total = [...self.values()].reduce((a, b) => a + b, 0);
+  return { total, top: [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15) };
+}
+
+console.log(`page: ${fs.statSync(pagePath).size} bytes; load ${fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+const figures = { hundred: [], thousand: [], over: [], ratio: [], longest: [] };
+for (let run = 1; run <= runs; run++) {
+  for (const count of [100, 1000]) {
+    const timed = await packMany(count);
+    const r = await packMany(count, { memory: true });
+    const pixelBytes = count * 480 * 320 * 2, over = r.peak.pss - r.baseline.pss;
+    (count === 100 ? figures.hundred : figures.thousand).push(timed.seconds);
+    if (count === 1000) { figures.over.push(over); figures.ratio.push(over * MiB / pixelBytes); }
+    console.log(`run ${run}: ${count} x 480 x 320: ${timed.ready ? "" : "NOT READY, "}${round(timed.seconds, 2)} s ` +
+                `(${round(r.seconds, 2)} s while the memory was looked at); memory over the baseline ` +
+                `${round(over)} MiB (PSS; RSS ${round(r.peak.rss - r.baseline.rss)} MiB) = ${round(over * MiB / pixelBytes, 2)} x BMPDATA.BIN ` +
+                `(${round(pixelBytes / MiB)} MiB); baseline ${round(r.baseline.pss)} MiB: ${timed.status}`);
+    if (count === 1000) {
+      const kinds = Object.keys({ ...r.peak.kinds, ...r.baseline.kinds }).map((kind) =>
+        `${kind} ${round((r.peak.kinds[kind] ?? 0) - (r.baseline.kinds[kind] ?? 0))}`);
+      console.log(`  at the peak, over the baseline, MiB (PSS): ${kinds.join(", ")}; the page's JavaScript heap at most ` +
+                  `${round(r.heap.usedSize / MiB)} MiB and its array buffers ${round(r.heap.backingStorageSize / MiB)} MiB; ` +
+                  `Blobs on disk ${round(r.onDisk / MiB)} MiB`);
+    }
+  }
+  const l = await packLarge();
+  figures.longest.push(l.longest);
+  console.log(`run ${run}: 4000 x 4000: ${l.ready ? "" : "NOT READY, "}ready in ${round(l.seconds, 2)} s; longest task of the page's thread ${round(l.longest)} ms`);
+}
+if (runs > 1) {
+  console.log(`medians of ${runs}: 100 pictures ${round(median(figures.hundred), 2)} s; 1000 pictures ${round(median(figures.thousand), 2)} s, ` +
+              `${round(median(figures.over))} MiB over the baseline = ${round(median(figures.ratio), 2)} x BMPDATA.BIN; ` +
+              `4000 x 4000: longest task ${round(median(figures.longest))} ms`);
+}
+if (profile) {
+  const r = await packMany(1000, { cpuProfile: true }), { total, top } = summarise(r.profile);
+  console.log(`profile of the page's thread, 1000 pictures (${round(r.seconds, 2)} s in all, ${round(total / 1000, 2)} s sampled), self time:`);
+  for (const [name, ms] of top) console.log(`  ${round(ms).padStart(6)} ms  ${name}`);
 }
 fs.rmSync(scratch, { recursive: true, force: true });

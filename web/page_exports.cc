@@ -1,6 +1,9 @@
-// The page's WebAssembly module: a thin C face on PageSession and the names,
-// for the page's JavaScript. One PageModule lives for the page's life; strings
-// handed out stay valid until the next call that returns one.
+// The page's WebAssembly module: a thin C face on PageSession, the header
+// check, the list's order and the page's words, for the page's JavaScript.
+// One PageModule lives for the page's life; strings handed out stay valid
+// until the next call that returns one. BMPDATA.BIN's bytes are handed to the
+// page's Module.takePixels(address, count) as they are written, and the page
+// keeps them: the module never holds the pair.
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
@@ -12,15 +15,26 @@
 #include "display_data/picture_names.h"
 #include "display_data/shown_size.h"
 #include "picture_input/colour_note.h"
-#include "picture_input/natural_order.h"
+#include "picture_input/picture_header.h"
+#include "web/list_order.h"
 #include "web/page_session.h"
+#include "web/page_words.h"
+
+// Gives BMPDATA.BIN's next bytes to the page; 0 when it could not keep them.
+EM_JS(int, page_take_pixels, (const uint8_t* bytes, uint32_t count),
+      { return Module.takePixels(bytes, count) ? 1 : 0; });
 
 namespace {
 
 constexpr char kPairFolder[] = "/pair";  // in the module's in-memory file system
 
 struct PageModule {
-  rgb565pack::PageSession session{rgb565pack::RealFileSystem(), kPairFolder};
+  rgb565pack::PageSession session{
+      rgb565pack::RealFileSystem(), kPairFolder, [](const uint8_t* bytes, size_t count) {
+        return page_take_pixels(bytes, static_cast<uint32_t>(count)) != 0
+                   ? rgb565pack::Status::Ok()
+                   : rgb565pack::Status::IoError("the browser has no memory left for BMPDATA.BIN");
+      }};
   std::string message;  // the last failure
   std::string text;     // the last text handed out
 };
@@ -28,6 +42,15 @@ struct PageModule {
 int Report(PageModule* page, const rgb565pack::Status& status) {
   page->message = status.message();
   return status.ok() ? 1 : 0;
+}
+
+// `count` strings, each followed by a zero byte.
+std::vector<std::string> Strings(const char* strings, uint32_t count) {
+  std::vector<std::string> list;
+  for (const char* at = strings; list.size() < count; at += list.back().size() + 1) {
+    list.emplace_back(at);
+  }
+  return list;
 }
 
 }  // namespace
@@ -44,30 +67,52 @@ EMSCRIPTEN_KEEPALIVE uint8_t* page_alloc(uint32_t bytes) {
 }
 EMSCRIPTEN_KEEPALIVE void page_free(void* memory) { std::free(memory); }
 
+// What a picture file's first `length` bytes say (picture_header.h), into
+// `out`: the number of first bytes needed where they are more than given
+// (then nothing else), else 0, the width, the height and the format.
+EMSCRIPTEN_KEEPALIVE int page_header(PageModule* page, const char* name, const uint8_t* bytes,
+                                     uint32_t length, double file_length, uint32_t* out) {
+  rgb565pack::PictureHeader header;
+  size_t more = 0;
+  const rgb565pack::Status read = rgb565pack::ReadPictureHeader(
+      name, bytes, length, static_cast<uint64_t>(file_length), &header, &more);
+  out[0] = static_cast<uint32_t>(more);
+  out[1] = header.width;
+  out[2] = header.height;
+  out[3] = static_cast<uint32_t>(header.format);
+  return Report(page, read);
+}
+
 // Starts new files for `count` pictures whose names are in `names`, each
 // followed by a zero byte, in the order they will be added.
 EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_t count, int red,
                                     int green, int blue, int dither, int hard_edge_threshold) {
-  std::vector<std::string> list;
-  for (const char* name = names; list.size() < count; name += list.back().size() + 1) {
-    list.emplace_back(name);
-  }
   rgb565pack::PrepOptions options;
   options.background = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                         static_cast<uint8_t>(blue)};
   options.dither = dither != 0 ? rgb565pack::Dither::kOrdered : rgb565pack::Dither::kNone;
   options.hard_edge_threshold = static_cast<unsigned>(hard_edge_threshold);
-  return Report(page, page->session.Begin(list, options));
+  return Report(page, page->session.Begin(Strings(names, count), options));
 }
 
-EMSCRIPTEN_KEEPALIVE int page_fits(PageModule* page, const char* name, uint32_t width,
-                                   uint32_t height) {
-  return Report(page, page->session.Fits(name, width, height));
+// Whether the page can read a picture of this size at all (PageSession::Readable).
+EMSCRIPTEN_KEEPALIVE int page_readable(uint32_t width, uint32_t height) {
+  return rgb565pack::PageSession::Readable(width, height) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int page_add(PageModule* page, uint32_t width, uint32_t height,
-                                  const uint8_t* rgba) {
-  return Report(page, page->session.AddPicture(width, height, rgba));
+// Whether the pictures begun, of the sizes in `sizes` (width and height for
+// each), can be packed.
+EMSCRIPTEN_KEEPALIVE int page_check_sizes(PageModule* page, const uint32_t* sizes, uint32_t count) {
+  std::vector<rgb565pack::PageSession::Size> list;
+  for (uint32_t i = 0; i < count; ++i) list.push_back({sizes[2 * i], sizes[2 * i + 1]});
+  return Report(page, page->session.CheckSizes(list));
+}
+
+EMSCRIPTEN_KEEPALIVE int page_begin_picture(PageModule* page, uint32_t width, uint32_t height) {
+  return Report(page, page->session.BeginPicture(width, height));
+}
+EMSCRIPTEN_KEEPALIVE int page_add_rows(PageModule* page, const uint8_t* rgba, uint32_t rows) {
+  return Report(page, page->session.AddRows(rgba, rows));
 }
 
 EMSCRIPTEN_KEEPALIVE int page_finish(PageModule* page) {
@@ -90,17 +135,54 @@ EMSCRIPTEN_KEEPALIVE const char* page_pictures_header(PageModule* page) {
   return page->text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int page_preview(PageModule* page, uint32_t index, uint8_t* rgba) {
-  return Report(page, page->session.Preview(index, rgba));
+// Where picture `index` lies in BMPDATA.BIN: its offset and length into `out`.
+EMSCRIPTEN_KEEPALIVE int page_pixel_span(PageModule* page, uint32_t index, uint32_t* out) {
+  uint64_t offset = 0, length = 0;
+  const rgb565pack::Status spanned = page->session.PixelSpan(index, &offset, &length);
+  out[0] = static_cast<uint32_t>(offset);
+  out[1] = static_cast<uint32_t>(length);
+  return Report(page, spanned);
 }
 
-EMSCRIPTEN_KEEPALIVE int page_natural_less(const char* left, const char* right) {
-  return rgb565pack::NaturalLess(left, right) ? 1 : 0;
+// The size of a picture's preview (PageSession::PreviewSize): width in the
+// low 16 bits, height in the high 16.
+EMSCRIPTEN_KEEPALIVE uint32_t page_preview_size(uint32_t width, uint32_t height) {
+  const auto size = rgb565pack::PageSession::PreviewSize(width, height);
+  return size.width | size.height << 16;
+}
+
+// `rows` rows of picture `index`'s preview from `first_row`, from its bytes `pixels`.
+EMSCRIPTEN_KEEPALIVE int page_preview(PageModule* page, uint32_t index, const uint8_t* pixels,
+                                      uint32_t first_row, uint32_t rows, int key_transparent,
+                                      uint8_t* rgba) {
+  return Report(page,
+                page->session.Preview(index, pixels, first_row, rows, key_transparent != 0, rgba));
+}
+
+// The list's order (list_order.h) of `count` names, each followed by a zero
+// byte, with the numbers they were moved to (-1: not moved): indices into `order`.
+EMSCRIPTEN_KEEPALIVE void page_list_order(const char* names, uint32_t count,
+                                          const int32_t* moved_to, uint32_t* order) {
+  const std::vector<int64_t> moved(moved_to, moved_to + count);
+  const std::vector<size_t> ordered = rgb565pack::ListOrder(Strings(names, count), moved);
+  for (uint32_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(ordered[i]);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* page_colour_note(PageModule* page, const uint8_t* bytes,
                                                   uint32_t length) {
   page->text = rgb565pack::ColourNote(bytes, length);
+  return page->text.c_str();
+}
+
+// "1 picture", "2 pictures" (page_words.h).
+EMSCRIPTEN_KEEPALIVE const char* page_counted(PageModule* page, double count, const char* one,
+                                              const char* more) {
+  page->text = rgb565pack::Counted(static_cast<uint64_t>(count), one, more);
+  return page->text.c_str();
+}
+// "999 bytes", "1.5 KB", "307 MB" (page_words.h).
+EMSCRIPTEN_KEEPALIVE const char* page_byte_size(PageModule* page, double bytes) {
+  page->text = rgb565pack::ByteSize(static_cast<uint64_t>(bytes));
   return page->text.c_str();
 }
 

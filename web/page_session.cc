@@ -1,16 +1,45 @@
 #include "web/page_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "display_data/file_names.h"
 #include "display_data/rgb565.h"
+#include "display_data/shown_size.h"
 #include "files/path.h"
+#include "files/printable_name.h"
 #include "rgb565pack_reader.h"
+#include "web/page_words.h"
 
 namespace rgb565pack {
+
+// The files as they are, but for the writes to BMPDATA.BIN, which go to the
+// sink: the new file that replaces BMPDATA.BIN is named after it (see
+// OutputFile::Create), and nothing else writes under that name.
+class PageSession::Diverted : public FileSystemWrapper {
+ public:
+  Diverted(FileSystem& files, std::string pixel_data_path, PixelSink sink)
+      : FileSystemWrapper(files),
+        pixel_data_path_(std::move(pixel_data_path)),
+        sink_(std::move(sink)) {}
+
+  Status Write(const File& file, const uint8_t* bytes, size_t count) override {
+    if (file.path() == pixel_data_path_) return sink_(bytes, count);
+    return FileSystemWrapper::Write(file, bytes, count);
+  }
+
+ private:
+  std::string pixel_data_path_;
+  PixelSink sink_;
+};
+
 namespace {
 
 constexpr uint32_t kMostSide = PicturePacker::kMostSide;
+
+std::string SizeText(uint32_t width, uint32_t height) {
+  return std::to_string(width) + " × " + std::to_string(height);
+}
 
 int ReadThrough(void* context, uint32_t position, uint8_t* buffer, uint32_t length) {
   auto* source = static_cast<std::pair<FileSystem*, const File*>*>(context);
@@ -21,30 +50,110 @@ int ReadThrough(void* context, uint32_t position, uint8_t* buffer, uint32_t leng
              : 1;
 }
 
-// Where the reader's rows go: widened to RGBA in the picture's own place.
+// One picture's bytes of BMPDATA.BIN, read as if the whole file were there.
+struct PictureBytes {
+  const uint8_t* pixels;
+  uint64_t offset, length;
+};
+
+int ReadPicture(void* context, uint32_t position, uint8_t* buffer, uint32_t length) {
+  const auto* picture = static_cast<const PictureBytes*>(context);
+  if (position < picture->offset ||
+      position - picture->offset + uint64_t{length} > picture->length) {
+    return 1;
+  }
+  const uint8_t* from = picture->pixels + (position - picture->offset);
+  std::copy(from, from + length, buffer);
+  return 0;
+}
+
+// Where the reader's rows go: widened, and summed into the preview's pixels
+// that they fall in, n x n picture pixels each at 1:n.
+constexpr size_t kSums = 7;
+
 struct PreviewTarget {
-  uint8_t* rgba;
-  uint32_t xsize;
+  uint32_t shrink, out_width, first_row;  // first_row of the preview
+  bool key_transparent;
+  uint16_t key;
   std::vector<uint8_t> bgr;
+  // Per preview pixel: alpha; red, green and blue times alpha; and the three
+  // alone, for a pixel wholly see-through (it keeps its colour).
+  std::vector<uint32_t> sums;
+  std::vector<uint32_t> counts;  // picture pixels summed into each
 };
 
 int Sink(void* context, const rgb565pack_area* area, const uint8_t* pixels) {
   auto* target = static_cast<PreviewTarget*>(context);
   for (uint32_t row = 0; row < area->height; ++row) {
-    WidenRgb565ToBgr(pixels + 2u * area->width * row, area->width, target->bgr.data());
-    uint8_t* out = target->rgba + 4 * (size_t{target->xsize} * (area->y + row) + area->x);
-    for (uint32_t x = 0; x < area->width; ++x, out += 4) {
-      out[0] = target->bgr[3 * x + 2], out[1] = target->bgr[3 * x + 1];
-      out[2] = target->bgr[3 * x], out[3] = 255;
+    const uint8_t* rgb565 = pixels + 2u * area->width * row;
+    WidenRgb565ToBgr(rgb565, area->width, target->bgr.data());
+    const size_t out_row = (area->y + row) / target->shrink - target->first_row;
+    for (uint32_t x = 0; x < area->width; ++x) {
+      const uint16_t value = static_cast<uint16_t>(rgb565[2 * x] | rgb565[2 * x + 1] << 8);
+      const uint32_t alpha = target->key_transparent && value == target->key ? 0 : 255;
+      const size_t at = out_row * target->out_width + (area->x + x) / target->shrink;
+      uint32_t* sum = &target->sums[kSums * at];
+      const uint8_t* bgr = &target->bgr[3 * x];
+      sum[0] += alpha;
+      for (int c = 0; c < 3; ++c) {
+        sum[1 + c] += alpha * bgr[2 - c];
+        sum[4 + c] += bgr[2 - c];
+      }
+      ++target->counts[at];
     }
   }
   return 0;
 }
 
+// Opens the finished pair for the display reader: TABLE.BIN from its file,
+// BMPDATA.BIN as `read` and `context` give it, `pixel_bytes` long.
+class OpenPair {
+ public:
+  OpenPair(FileSystem& files, const std::string& table_path, uint64_t pixel_bytes,
+           rgb565pack_read_fn read, void* context)
+      : files_(files) {
+    FileFacts facts;
+    status_ = files.OpenForReading(table_path, &table_, &facts);
+    if (!status_.ok()) return;
+    table_context_ = {&files_, &table_};
+    const rgb565pack_source table_source = {nullptr, ReadThrough, &table_context_,
+                                            static_cast<uint32_t>(facts.length)};
+    const rgb565pack_source pixel_source = {nullptr, read, context,
+                                            static_cast<uint32_t>(pixel_bytes)};
+    if (rgb565pack_open(&pair_, &table_source, &pixel_source) != RGB565PACK_OK) {
+      status_ = Status::Inconsistent("the display reader refuses the pair");
+    }
+  }
+  Status PictureAt(uint32_t index, rgb565pack_picture* picture) const {
+    if (!status_.ok()) return status_;
+    return rgb565pack_picture_at(&pair_, index, picture) == RGB565PACK_OK
+               ? Status::Ok()
+               : Status::Inconsistent("the pair has no picture " + std::to_string(index));
+  }
+  const rgb565pack_files& pair() const { return pair_; }
+
+ private:
+  FileSystem& files_;
+  File table_;
+  std::pair<FileSystem*, const File*> table_context_;
+  rgb565pack_files pair_ = {};
+  Status status_;
+};
+
+int NoRead(void*, uint32_t, uint8_t*, uint32_t) { return 1; }
+
 }  // namespace
 
-PageSession::PageSession(FileSystem& files, std::string folder)
-    : files_(files), folder_(std::move(folder)), packer_(files, kMostPixelBytes) {}
+PageSession::PageSession(FileSystem& files, std::string folder, PixelSink pixel_sink)
+    : diverted_(pixel_sink != nullptr
+                    ? std::make_unique<Diverted>(files, JoinPath(folder, kPixelDataName),
+                                                 std::move(pixel_sink))
+                    : nullptr),
+      files_(diverted_ != nullptr ? *diverted_ : files),
+      folder_(std::move(folder)),
+      packer_(files_, kMostPixelBytes) {}
+
+PageSession::~PageSession() { packer_.Abandon(); }
 
 std::string PageSession::table_path() const { return JoinPath(folder_, kTableName); }
 std::string PageSession::pixel_data_path() const { return JoinPath(folder_, kPixelDataName); }
@@ -53,51 +162,129 @@ Status PageSession::Begin(const std::vector<std::string>& names, const PrepOptio
   return packer_.Begin(folder_, names, options);
 }
 
-Status PageSession::Fits(const std::string& name, uint32_t width, uint32_t height) const {
-  return packer_.Fits(name, width, height);
+bool PageSession::Readable(uint32_t width, uint32_t height) {
+  return width <= kMostSide && height <= kMostSide && uint64_t{width} * height <= kMostCanvasPixels;
+}
+
+Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
+  const std::vector<std::string>& names = packer_.names();
+  std::string problems;
+  const auto say = [&](const std::string& line) {
+    problems += (problems.empty() ? "" : "\n") + line;
+  };
+  uint64_t total = 0;
+  bool said_total = false;
+  for (size_t i = 0; i < sizes.size() && i < names.size(); ++i) {
+    const std::string name = PrintableName(names[i]);
+    const uint32_t width = sizes[i].width, height = sizes[i].height;
+    if (width > kMostSide || height > kMostSide) {
+      say(name + " is too large: " + SizeText(width, height) +
+          " pixels; a picture can be at most 65535 on a side");
+      continue;
+    }
+    if (uint64_t{width} * height > kMostCanvasPixels) {
+      say(name + " is too large: " + SizeText(width, height) + " pixels; the page reads at most " +
+          Grouped(kMostCanvasPixels) + " pixels a picture (16384 × 16384), what the browser's " +
+          "canvas holds: rgb565pack packs it");
+      continue;
+    }
+    total += 2 * uint64_t{width} * height;
+    if (total > kMostPixelBytes && !said_total) {
+      said_total = true;
+      say("with " + name + ", the pixels would take " + ByteSize(total) + " (" + Grouped(total) +
+          " bytes), more than the page holds (1 GiB, " + Grouped(kMostPixelBytes) +
+          " bytes): pack fewer pictures at a time, or use rgb565pack");
+    }
+  }
+  return problems.empty() ? Status::Ok() : Status::TooLarge(problems);
+}
+
+Status PageSession::BeginPicture(uint32_t width, uint32_t height) {
+  width_ = width;
+  return packer_.BeginPicture(width, height);
+}
+
+Status PageSession::AddRows(const uint8_t* rgba, uint32_t rows) {
+  const size_t row_bytes = 4 * size_t{width_};
+  for (uint32_t y = 0; y < rows; ++y) {
+    if (Status added = packer_.AddRow(rgba + row_bytes * y); !added.ok()) return added;
+  }
+  return Status::Ok();
 }
 
 Status PageSession::AddPicture(uint32_t width, uint32_t height, const uint8_t* rgba) {
-  if (Status begun = packer_.BeginPicture(width, height); !begun.ok()) return begun;
-  for (uint32_t y = 0; y < height; ++y) {
-    if (Status added = packer_.AddRow(rgba + 4 * size_t{width} * y); !added.ok()) return added;
-  }
-  return Status::Ok();
+  if (Status begun = BeginPicture(width, height); !begun.ok()) return begun;
+  return AddRows(rgba, height);
 }
 
 Status PageSession::Finish() { return packer_.Finish(); }
 
 void PageSession::Abandon() { packer_.Abandon(); }
 
-Status PageSession::Preview(uint32_t index, uint8_t* rgba) const {
-  File table, pixel_data;
-  FileFacts table_facts, pixel_facts;
-  if (Status opened = files_.OpenForReading(table_path(), &table, &table_facts); !opened.ok()) {
-    return opened;
-  }
-  if (Status opened = files_.OpenForReading(pixel_data_path(), &pixel_data, &pixel_facts);
-      !opened.ok()) {
-    return opened;
-  }
-  std::pair<FileSystem*, const File*> table_context{&files_, &table},
-      pixel_context{&files_, &pixel_data};
-  const rgb565pack_source table_source = {nullptr, ReadThrough, &table_context,
-                                          static_cast<uint32_t>(table_facts.length)};
-  const rgb565pack_source pixel_source = {nullptr, ReadThrough, &pixel_context,
-                                          static_cast<uint32_t>(pixel_facts.length)};
-  rgb565pack_files pair;
+Status PageSession::PixelSpan(uint32_t index, uint64_t* offset, uint64_t* length) const {
+  OpenPair opened(files_, table_path(), packer_.pixel_bytes(), NoRead, nullptr);
   rgb565pack_picture picture;
-  if (rgb565pack_open(&pair, &table_source, &pixel_source) != RGB565PACK_OK ||
-      rgb565pack_picture_at(&pair, index, &picture) != RGB565PACK_OK) {
-    return Status::Inconsistent("the display reader refuses the pair");
+  if (Status found = opened.PictureAt(index, &picture); !found.ok()) return found;
+  *offset = picture.offset;
+  *length = 2 * uint64_t{picture.xsize} * picture.ysize;
+  return Status::Ok();
+}
+
+PageSession::Size PageSession::PreviewSize(uint32_t width, uint32_t height) {
+  const ShownSize shown = ShownSizeOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  if (shown.shrink == 1) return {width, height};
+  return {static_cast<uint32_t>(shown.width), static_cast<uint32_t>(shown.height)};
+}
+
+Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t first_row,
+                            uint32_t rows, bool key_transparent, uint8_t* rgba) const {
+  uint64_t offset = 0, length = 0;
+  if (Status spanned = PixelSpan(index, &offset, &length); !spanned.ok()) return spanned;
+  PictureBytes bytes = {pixels, offset, length};
+  OpenPair opened(files_, table_path(), packer_.pixel_bytes(), ReadPicture, &bytes);
+  rgb565pack_picture picture;
+  if (Status found = opened.PictureAt(index, &picture); !found.ok()) return found;
+  const Size size = PreviewSize(picture.xsize, picture.ysize);
+  if (uint64_t{first_row} + rows > size.height) {
+    return Status::Inconsistent("the preview of picture " + std::to_string(index) + " has " +
+                                std::to_string(size.height) + " rows");
   }
-  PreviewTarget target{rgba, picture.xsize, std::vector<uint8_t>(3 * size_t{picture.xsize})};
+  if (rows == 0 || size.width == 0) return Status::Ok();
+  const Rgb key = packer_.options().background;
+  const uint32_t shrink = ShownSizeOf(picture.xsize, picture.ysize).shrink;
+  const size_t out_pixels = size_t{size.width} * rows;
+  PreviewTarget target{shrink,
+                       size.width,
+                       first_row,
+                       key_transparent,
+                       Rgb565(key.blue, key.green, key.red),
+                       std::vector<uint8_t>(3 * size_t{picture.xsize}),
+                       std::vector<uint32_t>(kSums * out_pixels),
+                       std::vector<uint32_t>(out_pixels)};
+  const uint32_t picture_rows =
+      std::min<uint32_t>((first_row + rows) * shrink, picture.ysize) - first_row * shrink;
+  const rgb565pack_area band = {0, static_cast<int32_t>(first_row * shrink), picture.xsize,
+                                static_cast<uint16_t>(picture_rows)};
   std::vector<uint8_t> buffer(2 * size_t{kMostSide} + 64 * 1024);
-  const rgb565pack_status drawn =
-      rgb565pack_draw(&pair, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, buffer.data(),
-                      nullptr, static_cast<uint32_t>(buffer.size()), Sink, nullptr, &target);
-  return drawn == RGB565PACK_OK ? Status::Ok()
-                                : Status::IoError("the display reader could not draw the picture");
+  const rgb565pack_status drawn = rgb565pack_draw(
+      &opened.pair(), &picture, 0, 0, &band, RGB565PACK_LOW_BYTE_FIRST, buffer.data(), nullptr,
+      static_cast<uint32_t>(buffer.size()), Sink, nullptr, &target);
+  if (drawn != RGB565PACK_OK) {
+    return Status::IoError("the display reader could not draw the picture");
+  }
+  // Averages, rounded to nearest: the colour weighted by alpha, the alpha by count.
+  // Every preview pixel stands for at least one picture pixel.
+  for (size_t at = 0; at < out_pixels; ++at) {
+    const uint32_t* sum = &target.sums[kSums * at];
+    const uint32_t count = target.counts[at];
+    uint8_t* out = rgba + 4 * at;
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<uint8_t>(sum[0] != 0 ? (sum[1 + c] + sum[0] / 2) / sum[0]
+                                                : (sum[4 + c] + count / 2) / count);
+    }
+    out[3] = count == 0 ? 0 : static_cast<uint8_t>((sum[0] + count / 2) / count);
+  }
+  return Status::Ok();
 }
 
 }  // namespace rgb565pack
