@@ -9,7 +9,7 @@
 namespace rgb565pack {
 
 PicturePacker::PicturePacker(FileSystem& files, uint64_t most_pixel_bytes)
-    : files_(files), most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
+    : most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
                             const PrepOptions& options,

@@ -64,7 +64,6 @@ class PicturePacker {
   uint64_t pixel_bytes() const { return pixel_bytes_; }
 
  private:
-  FileSystem& files_;
   uint64_t most_pixel_bytes_;
   DisplayDataWriter writer_;
   PrepOptions options_;
