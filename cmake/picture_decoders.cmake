@@ -52,3 +52,14 @@ if(RGB565PACK_DECODERS)
   endif()
 endif()
 message(STATUS "Picture decoders: ${RGB565PACK_PICTURE_DECODERS} (and the served BMP layout)")
+
+# Our side of decoding runs a few times a picture, or a row at most, beside
+# the libraries' loops: built for size, as the other cold code is. stb_image's
+# own loops stay built for speed (it decodes every format on Windows).
+if(NOT MSVC)
+  set_source_files_properties(picture_input/picture_header.cc picture_input/picture_reader.cc
+    picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc
+    picture_input/png_decoder.cc picture_input/jpeg_decoder.cc picture_input/gif_decoder.cc
+    picture_input/webp_decoder.cc
+    PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-Os>)
+endif()

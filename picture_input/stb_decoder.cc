@@ -14,9 +14,16 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+// Only the formats that no library of the build reads: BMP, at least.
+#if !defined(RGB565PACK_WITH_LIBPNG)
 #define STBI_ONLY_PNG
+#endif
+#if !defined(RGB565PACK_WITH_LIBJPEG)
 #define STBI_ONLY_JPEG
+#endif
+#if !defined(RGB565PACK_WITH_GIFLIB)
 #define STBI_ONLY_GIF
+#endif
 #define STBI_ONLY_BMP
 #include "picture_input/decoded_picture.h"
 #include "picture_input/format_decoders.h"
