@@ -72,7 +72,7 @@ TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
         session.Preview(n, pixel_bytes + offset, 0, first_band, false, preview.data()).ok());
     ASSERT_TRUE(session
                     .Preview(n, pixel_bytes + offset, first_band, sizes[n].height - first_band,
-                             false, &preview[4 * sizes[n].width * first_band])
+                             false, preview.data() + 4 * sizes[n].width * first_band)
                     .ok());
     BmpPixelReader bmp;
     ASSERT_TRUE(bmp.Open(InFolder(dir.path().string(), kPreviewFolder, PictureName(n))).ok());
