@@ -134,16 +134,8 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
         ready->status = read;
         break;
       }
-      if (!ready->soft_alpha) {
-        for (size_t a = 3; a < rgba.size(); a += 4) {
-          if (static_cast<uint8_t>(rgba[a] + 1) > 1) {  // neither 0 nor 255
-            ready->soft_alpha = true;
-            break;
-          }
-        }
-      }
       uint8_t* bgr = row_out ? row.data() : &ready->bgr[3 * size_t{width} * y];
-      PrepareRow(rgba.data(), width, y, options, bgr);
+      if (PrepareRow(rgba.data(), width, y, options, bgr)) ready->soft_alpha = true;
       if (row_out) {
         if (Status written = row_out(bgr); !written.ok()) {
           ready->status = written;

@@ -39,25 +39,25 @@ uint32_t Posterize16(uint32_t value16, uint32_t levels, uint32_t threshold) {
 
 }  // namespace
 
-void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
+bool PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
                 uint8_t* bgr) {
   const Rgb background = options.background;
   const unsigned threshold = options.hard_edge_threshold;
   if (options.dither == Dither::kNone) {
     // Most rows are opaque: then each pixel is its own colour, and the row is
-    // only reordered, in a loop the compiler can vectorise.
+    // only reordered, in one pass that the compiler can vectorise. A row that
+    // turns out not to be opaque is made again below.
     unsigned all = 255;
-    for (size_t x = 0; x < width; ++x) all &= rgba[4 * x + 3];
-    if (all == 255) {
-      for (size_t x = 0; x < width; ++x) {
-        bgr[3 * x] = rgba[4 * x + 2], bgr[3 * x + 1] = rgba[4 * x + 1],
-                bgr[3 * x + 2] = rgba[4 * x];
-      }
-      return;
+    for (size_t x = 0; x < width; ++x) {
+      bgr[3 * x] = rgba[4 * x + 2], bgr[3 * x + 1] = rgba[4 * x + 1], bgr[3 * x + 2] = rgba[4 * x];
+      all &= rgba[4 * x + 3];
     }
+    if (all == 255) return false;
   }
+  bool soft = false;
   for (size_t x = 0; x < width; ++x, rgba += 4, bgr += 3) {
     uint32_t alpha = rgba[3];
+    soft |= alpha != 0 && alpha != 255;
     if (threshold != 0) alpha = alpha >= threshold ? 255 : 0;
     if (alpha == 255 && options.dither == Dither::kNone) {  // blends to 257 x itself, and back
       bgr[0] = rgba[2], bgr[1] = rgba[1], bgr[2] = rgba[0];
@@ -75,6 +75,7 @@ void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions
       bgr[2] = To8(Posterize16(red, 32, map_entry));
     }
   }
+  return soft;
 }
 
 }  // namespace rgb565pack

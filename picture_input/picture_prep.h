@@ -42,7 +42,9 @@ struct PrepOptions {
 
 // Converts one row: `width` RGBA pixels of row `y` (y = 0 at the top, for the
 // dither's pattern) into `width` BGR pixels, as rgb565pack reads them.
-void PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
+// Returns whether some pixel of the row has an alpha neither 0 nor 255 (a
+// soft edge, before any hard-edge threshold).
+bool PrepareRow(const uint8_t* rgba, size_t width, unsigned y, const PrepOptions& options,
                 uint8_t* bgr);
 
 }  // namespace rgb565pack
