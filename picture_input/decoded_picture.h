@@ -60,6 +60,24 @@ class DecodedPictureReader final : public PictureReader {
   uint32_t next_row_ = 0;
 };
 
+// For a library reader that hands out rows itself unless its picture must be
+// decoded whole (`Start(&whole)` says which; then `DecodeWhole`): `*reader`
+// becomes the library reader, or a DecodedPictureReader over what it decoded.
+template <typename LibraryReader>
+Status RowsOrWhole(std::unique_ptr<LibraryReader> library,
+                   std::unique_ptr<PictureReader>* reader) {
+  bool whole = false;
+  if (Status started = library->Start(&whole); !started.ok()) return started;
+  if (!whole) {
+    *reader = std::move(library);
+    return Status::Ok();
+  }
+  DecodedPicture picture;
+  if (Status decoded = library->DecodeWhole(&picture); !decoded.ok()) return decoded;
+  *reader = std::make_unique<DecodedPictureReader>(library->file(), std::move(picture));
+  return Status::Ok();
+}
+
 }  // namespace rgb565pack
 
 #endif  // RGB565PACK_PICTURE_INPUT_DECODED_PICTURE_H_

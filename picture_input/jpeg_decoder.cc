@@ -218,19 +218,7 @@ bool JpegReader::ReadScanline(uint8_t* row) {
 
 Status OpenJpegWithLibjpeg(std::unique_ptr<PictureFile> file,
                            std::unique_ptr<PictureReader>* reader) {
-  auto jpeg = std::make_unique<JpegReader>(std::move(file));
-  bool whole = false;
-  Status started = jpeg->Start(&whole);
-  if (!started.ok()) return started;
-  if (!whole) {
-    *reader = std::move(jpeg);
-    return Status::Ok();
-  }
-  DecodedPicture picture;
-  Status decoded = jpeg->DecodeWhole(&picture);
-  if (!decoded.ok()) return decoded;
-  *reader = std::make_unique<DecodedPictureReader>(jpeg->file(), std::move(picture));
-  return Status::Ok();
+  return RowsOrWhole(std::make_unique<JpegReader>(std::move(file)), reader);
 }
 
 std::string LibjpegVersion() {

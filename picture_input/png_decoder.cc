@@ -117,19 +117,7 @@ Status PngReader::ReadRow(uint8_t* rgba) {
 
 Status OpenPngWithLibpng(std::unique_ptr<PictureFile> file,
                          std::unique_ptr<PictureReader>* reader) {
-  auto png = std::make_unique<PngReader>(std::move(file));
-  bool whole = false;
-  Status started = png->Start(&whole);
-  if (!started.ok()) return started;
-  if (!whole) {
-    *reader = std::move(png);
-    return Status::Ok();
-  }
-  DecodedPicture picture;
-  Status decoded = png->DecodeWhole(&picture);
-  if (!decoded.ok()) return decoded;
-  *reader = std::make_unique<DecodedPictureReader>(png->file(), std::move(picture));
-  return Status::Ok();
+  return RowsOrWhole(std::make_unique<PngReader>(std::move(file)), reader);
 }
 
 std::string LibpngVersion() { return std::string("libpng ") + png_get_libpng_ver(nullptr); }
