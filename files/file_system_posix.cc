@@ -49,6 +49,19 @@ FileFacts FactsFrom(const struct stat& s) {
   return facts;
 }
 
+// A missing file is no error: its facts say kMissing.
+Status LookWith(int (*stat_call)(const char*, struct stat*), const std::string& path,
+                FileFacts* facts) {
+  struct stat status;
+  *facts = FileFacts();
+  if (stat_call(path.c_str(), &status) == 0) {
+    *facts = FactsFrom(status);
+    return Status::Ok();
+  }
+  if (errno == ENOENT) return Status::Ok();
+  return OpenFailure("open", path, errno);
+}
+
 // Locks are flock()'s: they belong to one open file, not to the whole
 // program as fcntl's do, so that closing another descriptor of the same file
 // never drops them, and a second open in the same program is kept out too.
@@ -176,25 +189,11 @@ class Posix final : public FileSystem {
   }
 
   Status Look(const std::string& path, FileFacts* facts) override {
-    struct stat status;
-    *facts = FileFacts();
-    if (lstat(path.c_str(), &status) == 0) {
-      *facts = FactsFrom(status);
-      return Status::Ok();
-    }
-    if (errno == ENOENT) return Status::Ok();
-    return OpenFailure("open", path, errno);
+    return LookWith(lstat, path, facts);
   }
 
   Status LookThrough(const std::string& path, FileFacts* facts) override {
-    struct stat status;
-    *facts = FileFacts();
-    if (stat(path.c_str(), &status) == 0) {
-      *facts = FactsFrom(status);
-      return Status::Ok();
-    }
-    if (errno == ENOENT) return Status::Ok();
-    return OpenFailure("open", path, errno);
+    return LookWith(stat, path, facts);
   }
 
   Status Link(const std::string& existing, const std::string& link) override {
