@@ -115,9 +115,12 @@ Status PicturePacker::AddRows(Slot slot, const PreparedRows& rows) {
     facts.rows = given;  // for Finish to refuse too
     return Status::Inconsistent(RowsGiven(slot.index));
   }
-  // BMPDATA.BIN is written front to back: the rows must be those at its end.
+  // BMPDATA.BIN is written front to back: the rows must be those at its end
+  // (a slot's rows past the end wait for an earlier picture's; rows before it
+  // would be past their own picture's height).
   if (facts.offset + row_bytes * first != written_bytes_) {
-    return Status::Inconsistent("rows for " + name + " came after those of a later picture");
+    return Status::Inconsistent("rows for " + name +
+                                " came before the last rows of an earlier picture");
   }
   facts.rows = given;
   written_bytes_ += row_bytes * rows.count_;
