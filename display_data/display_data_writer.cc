@@ -82,7 +82,7 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
     // always a whole number of pixels.
     const size_t pixels = room / 2;
     ConvertPixelsToRgb565(bgr, pixels, out);
-    pixel_data_file_.Commit(2 * pixels);
+    pixel_data_file_.MarkFilled(2 * pixels);
     bgr += 3 * pixels;
     pixel_count -= pixels;
   }
