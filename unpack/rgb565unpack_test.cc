@@ -456,22 +456,37 @@ TEST(Rgb565UnpackTest, ClearsOnlyWhatIsNotThisPairs) {
                                 "017.bmp", "1000.bmp", "index.html", "notes.txt"}));
 }
 
-// A BMP_PREVIEW that is, or leads to, BMP_FILE or BMP_DATA is refused before
-// anything is written: previews would write over the user's pictures.
+// A BMP_PREVIEW that is, or leads to, BMP_FILE, BMP_DATA, the folder that
+// holds it or the home folder is refused before anything is written: previews
+// would write over the user's files there.
 TEST(Rgb565UnpackTest, PreviewsNeverGoIntoThePicturesOrThePair) {
   if (testing::UnderWindows()) GTEST_SKIP() << "links are POSIX things";
-  for (const char* other : {"BMP_FILE", "BMP_DATA"}) {
-    SCOPED_TRACE(other);
+  const struct {
+    const char* link;  // what BMP_PREVIEW leads to
+    const char* home;  // the home folder, within the working directory
+    const char* shown;
+  } cases[] = {
+      {"BMP_FILE", "", "./BMP_FILE"},
+      {"BMP_DATA", "", "./BMP_DATA"},
+      {".", "", "., the folder that holds it"},
+      {"home", "home", "HOME, your home folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
     PackedDirectory dir;
-    WriteBytes(dir.work() / other / "007.bmp", "a user's picture");
-    fs::create_directory_symlink(other, dir.Previews());
-    const std::string before = ReadBytes(dir.work() / other / "000.bmp");
-    const RunResult run = dir.Unpack();
+    fs::create_directories(dir.work() / c.link);
+    WriteBytes(dir.work() / c.link / "007.bmp", "a user's picture");
+    fs::create_directory_symlink(c.link, dir.Previews());
+    const std::string home = (dir.work() / c.home).string();
+    const RunResult run = dir.Unpack("", "", *c.home == '\0' ? "" : "HOME='" + home + "'");
+    std::string shown = c.shown;
+    if (*c.home != '\0') shown.replace(0, 4, home);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "rgb565unpack: ./BMP_PREVIEW is ./" + std::string(other) +
+    EXPECT_EQ(run.err, "rgb565unpack: ./BMP_PREVIEW is " + shown +
                            ": previews are not written over the files there; make BMP_PREVIEW "
                            "a folder of its own\n");
-    EXPECT_EQ(ReadBytes(dir.work() / other / "007.bmp"), "a user's picture");
+    EXPECT_EQ(ReadBytes(dir.work() / c.link / "007.bmp"), "a user's picture");
+    EXPECT_FALSE(fs::exists(dir.work() / c.link / "index.html"));
   }
 }
 

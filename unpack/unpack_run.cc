@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -240,18 +241,39 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   return Status::Ok();
 }
 
+// The user's home folder, as the environment names it; empty where it does not.
+std::string HomeFolder() {
+#ifdef _WIN32
+  const char* home = std::getenv("USERPROFILE");
+#else
+  const char* home = std::getenv("HOME");
+#endif
+  return home == nullptr ? std::string() : std::string(home);
+}
+
 // Refuses a preview folder that is, or leads to, the folder of the pictures
-// or of the pair: previews there would write over the user's own files.
+// or of the pair, DIR itself or the user's home folder: folders of the user's
+// own files, which are no place for previews.
 Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
   FileFacts previews;
   if (Status looked = files.LookThrough(InFolder(dir, kPreviewFolder), &previews); !looked.ok()) {
     return looked;
   }
-  for (const char* other : {kPictureFolder, kDataFolder}) {
+  const std::string home = HomeFolder();
+  const struct {
+    std::string path, shown;
+  } others[] = {
+      {InFolder(dir, kPictureFolder), PrintableName(InFolder(dir, kPictureFolder))},
+      {InFolder(dir, kDataFolder), PrintableName(InFolder(dir, kDataFolder))},
+      {dir, PrintableName(dir) + ", the folder that holds it"},
+      {home, PrintableName(home) + ", your home folder"},
+  };
+  for (const auto& other : others) {
     FileFacts facts;
-    if (files.LookThrough(InFolder(dir, other), &facts).ok() && previews.SameFileAs(facts)) {
+    if (!other.path.empty() && files.LookThrough(other.path, &facts).ok() &&
+        previews.SameFileAs(facts)) {
       return Status::NotRegularFile(PrintableName(InFolder(dir, kPreviewFolder)) + " is " +
-                                    PrintableName(InFolder(dir, other)) +
+                                    other.shown +
                                     ": previews are not written over the files there; make " +
                                     kPreviewFolder + " a folder of its own");
     }
