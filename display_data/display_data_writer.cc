@@ -43,8 +43,9 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
                                const std::vector<TextFile>& text_files,
                                const std::function<void(const std::string&)>& waiting) {
   Abandon();
-  text_files_.clear();
+  // The last replacement goes first: it abandons the files it names again.
   replacement_ = std::make_unique<Replacement>(files_);
+  text_files_.clear();
   // TABLE.BIN last: it is what says which pictures the data holds.
   replacement_->Add(&pixel_data_file_, pixel_data_path);
   std::vector<const std::string*> texts;
