@@ -299,16 +299,27 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
 Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
               const InterruptFlag* interrupt, std::FILE* out, std::FILE* err) {
   // A pair in the middle of a replace may be mixed, whatever its lengths say.
-  std::string record;
-  if (Status looked = InterruptedCommit(files, TablePath(dir), &record); !looked.ok()) {
+  RecordInFolder record;
+  if (Status looked = InterruptedCommit(files, {TablePath(dir), PixelDataPath(dir)}, &record);
+      !looked.ok()) {
     return looked;
   }
-  if (!record.empty()) {
+  if (!record.path.empty() && record.doubt.empty()) {
     return Status::Inconsistent(
         PrintableName(TablePath(dir)) + " and " + kPixelDataName +
         " are in the middle of a replace: rgb565pack is replacing them, or was stopped while it "
         "did (" +
-        PrintableName(record) + " is there); run rgb565pack again, which finishes the replace");
+        PrintableName(record.path) +
+        " is there); run rgb565pack again, which finishes the replace");
+  }
+  if (!record.path.empty()) {
+    return Status::Inconsistent(
+        PrintableName(TablePath(dir)) + " and " + kPixelDataName +
+        " may be mixed: " + UntrustedRecord(record) +
+        (record.is_folder
+             ? "; remove it, after a look at what it holds, then run rgb565pack again"
+             : "; run rgb565pack again, which writes both files anew and replaces the record, or "
+               "check the pair and remove the record"));
   }
   DataFile table(files), pixel_data(files);
   if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
