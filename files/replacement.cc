@@ -241,6 +241,7 @@ Status Replacement::WriteRecords() {
   std::vector<bool> wanted(folders_.size());
   for (const Entry& entry : entries_) wanted[entry.folder] = true;
   for (size_t f = 0; f < folders_.size(); ++f) wanted[f] = wanted[f] || folders_[f].untrusted;
+  std::mt19937_64 random(std::random_device{}());
   CommitRecord record;
   record.id = CommitId();
   record.parts = static_cast<size_t>(std::count(wanted.begin(), wanted.end(), true));
@@ -258,11 +259,21 @@ Status Replacement::WriteRecords() {
                                 facts.changed});
     }
     const std::string text = CommitRecordText(record);
-    OutputFile file(text.size() + 1, files_);
+    // Written beside, then renamed over whatever has the name: a record not
+    // trusted, a link or a FIFO there is replaced, never written through.
     const std::string path = JoinPath(folders_[f].path, kCommitRecordName);
-    if (Status opened = file.Open(path, OutputFile::Mode::kReplace); !opened.ok()) return opened;
-    (void)file.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (Status closed = file.Close(); !closed.ok()) return closed;
+    const std::string fresh =
+        JoinPath(folders_[f].path, TemporaryNameFor(kCommitRecordName, random));
+    File file;
+    if (Status created = files_.CreateNew(fresh, &file); !created.ok()) return created;
+    Status written = files_.Write(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (written.ok()) written = files_.StartWriteback(file);
+    if (const Status closed = files_.Close(&file); written.ok()) written = closed;
+    if (written.ok()) written = files_.Rename(fresh, path);
+    if (!written.ok()) {
+      (void)files_.Remove(fresh);
+      return written;
+    }
     folders_[f].recorded = true;
   }
   return Status::Ok();
