@@ -97,6 +97,7 @@ std::string Parse(const std::string& text, CommitRecord* record) {
     }
     record->entries.push_back(std::move(entry));
   }
+  if (record->entries.empty()) return "it names no file";
   return "";
 }
 

@@ -125,15 +125,19 @@ Status Replacement::FinishKilledCommits() {
                                 "; remove it, after a look at what it holds, then run again");
     }
   }
+  // Of each record's commit, how many records this run holds, counted
+  // before any is acted on.
+  std::vector<size_t> parts_here(folders_.size());
   for (size_t f = 0; f < folders_.size(); ++f) {
-    if (found[f].path.empty()) continue;
-    size_t parts_here = 0;  // the commit's records that this run holds
     for (const RecordInFolder& other : found) {
-      parts_here +=
+      parts_here[f] +=
           !other.path.empty() && other.doubt.empty() && other.record.id == found[f].record.id;
     }
+  }
+  for (size_t f = 0; f < folders_.size(); ++f) {
+    if (found[f].path.empty()) continue;
     if (found[f].doubt.empty()) {
-      if (Status finished = FinishKilledCommit(f, &found[f], parts_here); !finished.ok()) {
+      if (Status finished = FinishKilledCommit(f, &found[f], parts_here[f]); !finished.ok()) {
         return finished;
       }
     }
