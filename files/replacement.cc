@@ -175,32 +175,32 @@ Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t p
     found->doubt = "the records of the other folders of its replace are not there";
     return Status::Ok();
   }
-  if (whole || !begun || found->waiting == 0) {
-    const bool call_off = !whole && !begun && found->waiting > 0;
-    if (!call_off) {
-      for (const CommitRecord::Entry& entry : record.entries) {
-        FileFacts facts;
-        const std::string fresh = JoinPath(folder, entry.fresh);
-        if (Status looked = files_.Look(fresh, &facts); !looked.ok()) return looked;
-        if (facts.kind != FileFacts::Kind::kRegular) continue;  // in place already
-        if (Status renamed = files_.Rename(fresh, JoinPath(folder, entry.name)); !renamed.ok()) {
-          return renamed.WithMessage("cannot finish the replace that a killed run left in " +
-                                     PrintableName(folder) + ": " + renamed.message());
-        }
+  // Whole, the commit goes on; with records missing, it is called off where
+  // it had not begun, and only its record is left where it had ended.
+  const bool call_off = !whole && !begun;
+  if (!call_off) {
+    for (const CommitRecord::Entry& entry : record.entries) {
+      FileFacts facts;
+      const std::string fresh = JoinPath(folder, entry.fresh);
+      if (Status looked = files_.Look(fresh, &facts); !looked.ok()) return looked;
+      if (facts.kind != FileFacts::Kind::kRegular) continue;  // in place already
+      if (Status renamed = files_.Rename(fresh, JoinPath(folder, entry.name)); !renamed.ok()) {
+        return renamed.WithMessage("cannot finish the replace that a killed run left in " +
+                                   PrintableName(folder) + ": " + renamed.message());
       }
     }
-    if (Status removed = files_.Remove(found->path); !removed.ok()) return removed;
-    for (const CommitRecord::Entry& entry : record.entries) {
-      RemoveKeeper(files_, entry.keeper.empty() ? "" : JoinPath(folder, entry.keeper));
-    }
-    notes_.push_back(call_off ? "called off the replace of the files in " + PrintableName(folder) +
-                                    " that a killed run had not begun: the old files stay"
-                     : found->waiting > 0
-                         ? "finished the replace of the files in " + PrintableName(folder) +
-                               " that a killed run had left half done"
-                         : "removed the record of a replace in " + PrintableName(folder) +
-                               " that a killed run had finished");
   }
+  if (Status removed = files_.Remove(found->path); !removed.ok()) return removed;
+  for (const CommitRecord::Entry& entry : record.entries) {
+    RemoveKeeper(files_, entry.keeper.empty() ? "" : JoinPath(folder, entry.keeper));
+  }
+  notes_.push_back(call_off ? "called off the replace of the files in " + PrintableName(folder) +
+                                  " that a killed run had not begun: the old files stay"
+                   : found->waiting > 0
+                       ? "finished the replace of the files in " + PrintableName(folder) +
+                             " that a killed run had left half done"
+                       : "removed the record of a replace in " + PrintableName(folder) +
+                             " that a killed run had finished");
   return Status::Ok();
 }
 
