@@ -36,13 +36,14 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/folder_lock.h"
 #include "files/output_file.h"
 #include "files/status.h"
 
 namespace rgb565pack {
 
-// The names that the tool keeps beside the files it replaces.
-constexpr char kLockName[] = ".rgb565pack.lock";
+// The name of the record that the tool keeps beside the files it replaces
+// (and of the lock: folder_lock.h).
 constexpr char kCommitRecordName[] = ".rgb565pack-commit";
 
 class Replacement {
@@ -56,10 +57,11 @@ class Replacement {
   // target. `file` stays the caller's; Begin opens it.
   void Add(OutputFile* file, const std::string& path);
   // Resolves every file (refusing a folder, FIFO, device or socket, and two
-  // paths to one file), locks their folders (calling `waiting` with a folder
-  // before waiting for another run that holds it), finishes a killed run's
-  // commit there, removes dead runs' leftovers, and creates every new file.
-  Status Begin(const std::function<void(const std::string& folder)>& waiting = nullptr);
+  // paths to one file), locks their folders (LockFolder: `waiting` is called
+  // at each try while another run holds one, and may end the wait with a
+  // failure, which Begin gives back), finishes a killed run's commit there,
+  // removes dead runs' leftovers, and creates every new file.
+  Status Begin(const LockWaiting& waiting = nullptr);
   // Commits every file, all of them Finish()ed or not (it finishes them).
   // `at_commit_point` is called once, at the commit point: a failure from it
   // calls the commit off, and is given back, with the old files in place.
@@ -79,8 +81,7 @@ class Replacement {
     std::string path;
     std::string keeper;  // the old file's second name during the commit
   };
-  Status Lock(const std::vector<std::string>& folders,
-              const std::function<void(const std::string&)>& waiting);
+  Status Lock(const std::vector<std::string>& folders, const LockWaiting& waiting);
   void Unlock();
   Status WriteRecord(const std::string& folder);
   Status Undo(size_t renamed);
