@@ -104,9 +104,9 @@ class FileSystem {
   // no other open File of it, in this program or another, can lock it until
   // `lock` is closed. It never waits: when another holds it, it sets `*busy`
   // and gives Ok. The file is made when missing, so that every user who may
-  // write the folder may open it too (group- and others-writable as the
-  // folder is); one that this user may only read is locked through a reading
-  // descriptor. A link, folder, FIFO, device or socket at `path` is refused
+  // write the folder may open it too (readable by all, and group- and
+  // others-writable as the folder is); one that this user may only read is
+  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is refused
   // as NotRegularFile, never followed or opened. Where the file system cannot
   // lock (the error is ENOLCK or IsNotSupported), nothing is locked.
   virtual Status TryLock(const std::string& path, File* lock, bool* busy) = 0;

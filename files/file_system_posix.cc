@@ -103,13 +103,14 @@ Status OpenLockFile(const std::string& path, File* file, bool* read_only) {
     if (descriptor < 0 && errno == EEXIST && attempt < 3) continue;  // another run made it
     if (descriptor < 0) return OpenFailure("create", path, errno);
     File created(descriptor, path);
-    // The umask made it this user's alone, most likely: others who may write
-    // the folder must be able to open it too. In a setgid folder the file is
-    // the folder's group's already.
+    // The umask may have made it this user's alone: everyone who may write
+    // the folder must be able to open it too, whatever their group (it holds
+    // no bytes, so reading it tells nothing), and to write it where the
+    // folder lets them (NFS locks only what is open for writing).
     struct stat folder, made;
     const std::string folder_path = FolderOf(path);
     if (stat(folder_path.c_str(), &folder) == 0 && fstat(descriptor, &made) == 0) {
-      mode_t wanted = made.st_mode & 07777;
+      mode_t wanted = (made.st_mode & 07777) | S_IRUSR | S_IRGRP | S_IROTH;
       if (folder.st_mode & S_IWGRP) wanted |= S_IRGRP | S_IWGRP;
       if (folder.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
       if (wanted != (made.st_mode & 07777)) (void)fchmod(descriptor, wanted);

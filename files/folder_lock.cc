@@ -79,9 +79,9 @@ Status Refused(FileSystem& files, const std::string& folder, const std::string& 
                                refused.reason());
   }
   if (refused.IsCannotOpen() && looked && facts.kind == FileFacts::Kind::kRegular) {
-    return refused.WithMessage(refused.message() + ": every user who writes in " +
+    return refused.WithMessage(refused.message() + "; every user who writes in " +
                                PrintableName(folder) +
-                               " must be able to read it; its owner can allow that (chmod a+r), "
+                               " must be able to read it: its owner can allow that (chmod a+r), "
                                "or remove it");
   }
   return refused;
