@@ -3,6 +3,7 @@
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -832,7 +833,9 @@ TEST(Rgb565packTest, TheLockAsPeopleWhoShareAFolderMeetIt) {
       ASSERT_EQ(flock(held, LOCK_SH), 0);
       std::string holder = ReadBytes("/proc/self/comm");
       if (!holder.empty()) holder.pop_back();  // its line end
-      fill("{holder}", holder + " (process " + std::to_string(getpid()) + ", user root)");
+      const passwd* user = getpwuid(geteuid());
+      fill("{holder}", holder + " (process " + std::to_string(getpid()) + ", user " +
+                           (user != nullptr ? user->pw_name : std::to_string(geteuid())) + ")");
       dir.AddPicture(1, 2, 2);
       const TempDir scratch;
       const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -850,9 +853,7 @@ TEST(Rgb565packTest, TheLockAsPeopleWhoShareAFolderMeetIt) {
       const int status = testing::WaitAtMost(pid, 10);
       close(held);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
-      std::string err_text = ReadBytes(scratch / "err");
-      if (geteuid() != 0) fill("user root", "user " + std::to_string(geteuid()));
-      EXPECT_EQ(err_text, expected);
+      EXPECT_EQ(ReadBytes(scratch / "err"), expected);
       EXPECT_EQ(ReadBytes(scratch / "out"), "");
       EXPECT_EQ(ReadBytes(dir.Table()), table);
       EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
