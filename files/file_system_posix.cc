@@ -244,12 +244,11 @@ class Posix final : public FileSystem {
     if (locks == nullptr) return Status::Ok();
     char line[256];
     while (std::fgets(line, sizeof line, locks) != nullptr) {
-      char kind[16], mode[16];
       long long process = 0;
       unsigned major_number = 0, minor_number = 0;
       unsigned long long inode = 0;
-      if (std::sscanf(line, "%*d: %15s %*s %15s %lld %x:%x:%llu", kind, mode, &process,
-                      &major_number, &minor_number, &inode) != 6) {
+      if (std::sscanf(line, "%*d: %*s %*s %*s %lld %x:%x:%llu", &process, &major_number,
+                      &minor_number, &inode) != 4) {
         continue;  // a lock that waits, or a line of another shape
       }
       if (major_number != major(status.st_dev) || minor_number != minor(status.st_dev) ||
