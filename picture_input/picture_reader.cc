@@ -30,10 +30,22 @@ Status ReadHead(FileSystem& files, const File& file, size_t count, std::vector<u
   return Status::Ok();
 }
 
-[[maybe_unused]] Status BuiltWithout(const PictureFile& file, const char* library) {
+// The Debian package that adds `library` to a build, as cmake/picture_decoders.cmake
+// defines it; on Windows, where Debian's packages do not apply, nothing.
+[[maybe_unused]] std::string PackageHint([[maybe_unused]] const char* package) {
+#if defined(_WIN32)
+  return "";
+#else
+  return "; build it again with Debian's " + std::string(package) + " installed";
+#endif
+}
+
+[[maybe_unused]] Status BuiltWithout(const PictureFile& file, const char* library,
+                                     const char* package) {
   return Status::Inconsistent("cannot read " + file.name() + ": this rgb565pack reads no " +
                               PictureFormatName(file.header().format) +
-                              " pictures (it was built without " + library + ")");
+                              " pictures (it was built without " + library + PackageHint(package) +
+                              ")");
 }
 
 Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
@@ -45,7 +57,7 @@ Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
 #elif defined(RGB565PACK_WITH_STB_IMAGE)
       return OpenWithStbImage(std::move(file), reader);
 #else
-      return BuiltWithout(*file, "libpng");
+      return BuiltWithout(*file, "libpng", RGB565PACK_PACKAGE_LIBPNG);
 #endif
     case PictureFormat::kJpeg:
 #if defined(RGB565PACK_WITH_LIBJPEG)
@@ -53,7 +65,7 @@ Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
 #elif defined(RGB565PACK_WITH_STB_IMAGE)
       return OpenWithStbImage(std::move(file), reader);
 #else
-      return BuiltWithout(*file, "libjpeg");
+      return BuiltWithout(*file, "libjpeg", RGB565PACK_PACKAGE_LIBJPEG);
 #endif
     case PictureFormat::kGif:
 #if defined(RGB565PACK_WITH_GIFLIB)
@@ -61,13 +73,13 @@ Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
 #elif defined(RGB565PACK_WITH_STB_IMAGE)
       return OpenWithStbImage(std::move(file), reader);
 #else
-      return BuiltWithout(*file, "giflib");
+      return BuiltWithout(*file, "giflib", RGB565PACK_PACKAGE_GIFLIB);
 #endif
     case PictureFormat::kWebp:
 #if defined(RGB565PACK_WITH_LIBWEBP)
       return OpenWebpWithLibwebp(std::move(file), reader);
 #else
-      return BuiltWithout(*file, "libwebp");
+      return BuiltWithout(*file, "libwebp", RGB565PACK_PACKAGE_LIBWEBP);
 #endif
     case PictureFormat::kBmp:
       if (HasServedLayout(*file, head.data(), head.size())) {
@@ -79,7 +91,8 @@ Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
       return Status::Inconsistent(
           "cannot read " + file->name() +
           ": this rgb565pack reads only BMP pictures of 24 bits a pixel, stored bottom-up "
-          "without compression (it was built without stb_image, which reads the others)");
+          "without compression (it was built without stb_image, which reads the others" +
+          PackageHint(RGB565PACK_PACKAGE_STB_IMAGE) + ")");
 #endif
     case PictureFormat::kUnknown:
       break;

@@ -129,6 +129,22 @@ Decoder For(const std::string& name) {
   return pick(kNo);  // BMP of other layouts: stb_image only
 }
 
+#if defined(_WIN32)
+constexpr bool kOnWindows = true;  // where Debian's packages do not apply
+#else
+constexpr bool kOnWindows = false;
+#endif
+
+// The Debian package that adds the decoder of fixture `name`, which a build
+// without it names when it refuses the file.
+std::string PackageFor(const std::string& name) {
+  if (name.starts_with("png_")) return "libpng-dev";
+  if (name.starts_with("jpeg_")) return "libjpeg62-turbo-dev";
+  if (name.starts_with("gif_")) return "libgif-dev";
+  if (name.starts_with("webp_")) return "libwebp-dev";
+  return "libstb-dev";
+}
+
 // Each fixture's pixels against Chromium's. With the libraries (libpng,
 // libjpeg-turbo set up as Chromium sets it up, giflib, libwebp), every one is
 // exact, JPEG and lossy WebP included: the largest difference measured on
@@ -198,6 +214,11 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
       EXPECT_NE(decoded.message().find(fixture.name), std::string::npos) << decoded.message();
       if (decoder == Decoder::kNone) {
         EXPECT_NE(decoded.message().find("built without"), std::string::npos) << decoded.message();
+        if (!kOnWindows) {
+          EXPECT_NE(decoded.message().find("Debian's " + PackageFor(fixture.name) + " installed"),
+                    std::string::npos)
+              << decoded.message();
+        }
       }
       continue;
     }
