@@ -3,7 +3,9 @@
 # (compilers, and rgb565pack) come from the build machine, while libraries,
 # headers and CMake packages are looked for only under the target's root. So
 # find_package does not search the build machine's prefixes for rgb565pack:
-# give it -Drgb565pack_DIR=<prefix>/share/rgb565pack/cmake.
+# give it -Drgb565pack_DIR=<prefix>/share/rgb565pack/cmake. Installed beside
+# the CMake package, with the start-up code and linker script in
+# share/rgb565pack/display_reader/cortex_m0 (display_reader/README.md).
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/arm-none-eabi-cortex-m0.cmake ...
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR arm)

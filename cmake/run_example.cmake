@@ -49,12 +49,16 @@ foreach(format "JPEG;LIBJPEG;jpeg_444.jpg;photo.jpg" "GIF;GIFLIB;gif_transparent
     list(APPEND not_read "${name}")
   endif()
 endforeach()
+message(STATUS "Picture mode, as the README's quick start runs it:")
 if(not_read)
+  list(POP_BACK not_read last)
   list(JOIN not_read ", " not_read)
-  message(STATUS "This build reads no ${not_read} pictures: the configure step named the "
-                 "package that adds each; the example has BMP pictures in their place.")
+  if(not_read)
+    set(last "${not_read} or ${last}")
+  endif()
+  message(STATUS "This build reads no ${last} pictures (the configure step named the "
+                 "package that adds each), so the example has only its BMP pictures.")
 endif()
-
 run(0 "${DIR}" "${RGB565PACK}" icons/)
 run(0 "${DIR}" "${RGB565UNPACK}" --check)
 run(0 "${DIR}" "${RGB565UNPACK}")
@@ -65,6 +69,8 @@ message(STATUS "Open ${DIR}/BMP_PREVIEW/index.html in a browser to see each pict
                "panel will show it.")
 
 # The numbered series, as rgb565pack has always converted it: exit status 1.
+message(STATUS "The numbered series BMP_FILE/000.bmp to 003.bmp, as rgb565pack has always "
+               "converted it (its exit status is 1):")
 execute_process(COMMAND "${MAKE_EXAMPLE}" "${DIR}/numbered" COMMAND_ERROR_IS_FATAL ANY)
 run(1 "${DIR}/numbered" "${RGB565PACK}")
 foreach(name TABLE.BIN BMPDATA.BIN)

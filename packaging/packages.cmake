@@ -59,6 +59,8 @@ if(RGB565PACK_WINDOWS_ZIP)
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_example} ${stage}/display_reader/examples
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples/adapters
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_adapters} ${stage}/display_reader/examples/adapters
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/cortex_m0
+    COMMAND ${CMAKE_COMMAND} -E copy ${reader_cortex_m0} ${stage}/display_reader/cortex_m0
     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/cmake
     COMMAND ${CMAKE_COMMAND} -E copy ${cmake_package_files} ${stage}/cmake

@@ -9,9 +9,10 @@
 #   pair read as files. A touched PNG is packed again and main.c, whose
 #   pictures.h did not change, is not compiled again; a changed option, and a
 #   picture added with an old date, are packed again.
-# - For QEMU's micro:bit, with cmake/arm-none-eabi-cortex-m0.cmake (which keeps
-#   find_package off the build machine, as an SDK's does: the package is given
-#   as rgb565pack_DIR), with Ninja where there is one, the pair linked into
+# - For QEMU's micro:bit, with the installed arm-none-eabi-cortex-m0.cmake
+#   (which keeps find_package off the build machine, as an SDK's does: the
+#   package is given as rgb565pack_DIR) and the installed start-up code and
+#   linker script, with Ninja where there is one, the pair linked into
 #   flash (LINK_PAIR), over a magenta key with hard edges. A touched PNG is
 #   packed again and compiles the pair's object, not main.c. Skipped, with a
 #   message, without gcc-arm-none-eabi or qemu-system-arm.
@@ -139,9 +140,9 @@ command -v ninja >/dev/null && generator=Ninja
 copy_consumer cross-source
 cross=$work/cross
 step cmake -S "$work/cross-source" -B "$cross" -G "$generator" -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/arm-none-eabi-cortex-m0.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/share/rgb565pack/cmake/arm-none-eabi-cortex-m0.cmake" \
   -Drgb565pack_DIR="$prefix/share/rgb565pack/cmake" \
-  -DCORTEX_M0_DIR="$source_dir/display_reader/cortex_m0" \
+  -DCORTEX_M0_DIR="$prefix/share/rgb565pack/display_reader/cortex_m0" \
   -DPICTURE_OPTIONS="BACKGROUND;#ff00ff;HARD_EDGES"
 step cmake --build "$cross" -j2
 printed cross yes "$packing"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what `cmake --workflow --preset package` made in BUILD/packages: lintian
 # -I finds no error, warning or hardening tag in the Debian package, both packages carry
-# the display reader, the CMake package and the page, every link of the page
+# the display reader (with the Cortex-M0 start-up code), the CMake package (with
+# the Cortex-M0 toolchain file) and the page, every link of the page
 # leads to a file that the package holds, and the programs unpacked from the
 # package (dpkg-deb -x, not an install) and from the Windows zip (run under
 # Wine) convert a small series to the same bytes as the build's own rgb565pack.
@@ -99,13 +100,16 @@ fi
 if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$scratch/deb"
   for file in rgb565pack_reader.h rgb565pack_reader.c README.md examples/draw_to_ppm.c \
-    examples/adapters/rgb565pack_lvgl.c examples/adapters/rgb565pack_tft_espi.h; do
+    examples/adapters/rgb565pack_lvgl.c examples/adapters/rgb565pack_tft_espi.h \
+    cortex_m0/vectors.S cortex_m0/startup.c cortex_m0/semihosting.h cortex_m0/m0.ld; do
     cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
       "$(dirname "$0")/../display_reader/$file"
   done
   for file in rgb565packConfig.cmake rgb565pack.cmake rgb565pack_pair.c.in rgb565pack_pair.h; do
     cmp "$scratch/deb/usr/share/rgb565pack/cmake/$file" "$(dirname "$0")/../cmake/package/$file"
   done
+  cmp "$scratch/deb/usr/share/rgb565pack/cmake/arm-none-eabi-cortex-m0.cmake" \
+    "$(dirname "$0")/../cmake/arm-none-eabi-cortex-m0.cmake"
   grep -q "PACKAGE_VERSION \"$version\"" \
     "$scratch/deb/usr/share/rgb565pack/cmake/rgb565packConfigVersion.cmake"
   # The page, as the package build made it.
@@ -127,7 +131,9 @@ if command -v unzip >/dev/null && [ -x "$wine" ]; then
     display_reader/rgb565pack_reader.c display_reader/examples/draw_to_ppm.c \
     display_reader/examples/adapters/rgb565pack_lvgl.c rgb565pack.html \
     cmake/rgb565packConfig.cmake cmake/rgb565packConfigVersion.cmake cmake/rgb565pack.cmake \
-    cmake/rgb565pack_pair.c.in cmake/rgb565pack_pair.h; do
+    cmake/rgb565pack_pair.c.in cmake/rgb565pack_pair.h cmake/arm-none-eabi-cortex-m0.cmake \
+    display_reader/cortex_m0/vectors.S display_reader/cortex_m0/startup.c \
+    display_reader/cortex_m0/semihosting.h display_reader/cortex_m0/m0.ld; do
     test -f "$folder/$file" || { echo "not in the zip: $file"; exit 1; }
   done
   check_page_links zip "$folder/rgb565pack.html"
