@@ -10,6 +10,7 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/path.h"
@@ -168,10 +169,7 @@ class PictureRun {
       }
     }
     if (inputs_.size() > kMostPictures) {
-      Fault(Status::TooLarge(Plural(inputs_.size(), "picture", "pictures") + ": at most " +
-                             std::to_string(kMostPictures) +
-                             " fit in TABLE.BIN; the first left out would be " +
-                             PrintableName(inputs_[kMostPictures].path)));
+      Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
       return false;
     }
     std::vector<std::string> constants;
@@ -214,14 +212,12 @@ class PictureRun {
         continue;
       }
       const uint32_t width = input.header.width, height = input.header.height;
-      if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
-        Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
-                               std::to_string(height) +
-                               " pixels: a picture can be at most 65535 on a side"));
+      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
+        Fault(sides);
         continue;
       }
-      if (offset > kMost32BitBytes) {
-        Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(input.path), offset)));
+      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
+        Fault(placed);
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;

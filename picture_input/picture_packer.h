@@ -6,9 +6,9 @@
 //
 // Each row is composited and dithered by PrepareRow (picture_prep.h) here, or
 // beforehand by the caller with the same options (rgb565pack prepares rows on
-// several threads). Limits: a side of at most 65535 pixels; every picture must
-// start where TABLE.BIN's 32-bit offset can say; and a cap of the caller's on
-// BMPDATA.BIN (the page's heap). Failures come back as Status; nothing is
+// several threads). Limits (picture_limits.h): a side of at most 65535 pixels;
+// every picture must start where TABLE.BIN's 32-bit offset can say; and a cap
+// of the caller's on BMPDATA.BIN (the page's heap), in the caller's words. Failures come back as Status; nothing is
 // replaced unless Finish succeeds.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "display_data/display_data_writer.h"
+#include "display_data/picture_limits.h"
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_prep.h"
@@ -27,10 +28,7 @@ namespace rgb565pack {
 
 class PicturePacker {
  public:
-  static constexpr uint32_t kMostSide = 65535;
-  static constexpr uint64_t kNoCap = UINT64_MAX;
-
-  explicit PicturePacker(FileSystem& files = RealFileSystem(), uint64_t most_pixel_bytes = kNoCap);
+  explicit PicturePacker(FileSystem& files = RealFileSystem(), PixelCap cap = {});
 
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which tells
@@ -64,7 +62,7 @@ class PicturePacker {
   uint64_t pixel_bytes() const { return pixel_bytes_; }
 
  private:
-  uint64_t most_pixel_bytes_;
+  PixelCap cap_;
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
