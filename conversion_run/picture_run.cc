@@ -33,8 +33,7 @@ constexpr size_t kNamesInANote = 5;
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
-  PictureHeader header;
-  std::string colour_note;
+  PictureHead head;  // what its first bytes say
 };
 
 std::string Plural(size_t count, const char* one, const char* more) {
@@ -123,7 +122,7 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}, {}});
+        inputs_.push_back({argument, NameOf(argument), {}});
         continue;
       }
       std::vector<std::string> listing;
@@ -136,7 +135,7 @@ class PictureRun {
       for (const std::string& name : listing) {
         if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
         if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+          inputs_.push_back({JoinPath(argument, name), name, {}});
         } else {
           left_out.push_back(name);
         }
@@ -183,19 +182,15 @@ class PictureRun {
     return names;
   }
 
-  // Every picture's header: its format, its size and its place in the pair.
+  // Every picture's header, read from its first bytes and nothing decoded:
+  // its format, its size, what decoding it takes and its place in the pair.
   // The headers are read on every core, and judged in order.
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
     const auto read = [&] {
       for (size_t i; (i = next++) < inputs_.size() && !interrupted();) {
-        std::unique_ptr<PictureReader> reader;
-        opened[i] = OpenPicture(files_, inputs_[i].path, &reader);
-        if (opened[i].ok()) {
-          inputs_[i].header = reader->header();
-          inputs_[i].colour_note = reader->colour_note();
-        }
+        opened[i] = ReadPictureHead(files_, inputs_[i].path, &inputs_[i].head);
       }
     };
     {
@@ -211,9 +206,15 @@ class PictureRun {
         Fault(opened[i]);
         continue;
       }
-      const uint32_t width = input.header.width, height = input.header.height;
+      const uint32_t width = input.head.header.width, height = input.head.header.height;
       if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
         Fault(sides);
+        continue;
+      }
+      if (const Status whole =
+              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+          !whole.ok()) {
+        Fault(whole);
         continue;
       }
       if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
@@ -231,11 +232,11 @@ class PictureRun {
   }
 
   void NotesOn(const Input& input) const {
-    if (!input.colour_note.empty()) {
-      Note(PrintableName(input.path) + " carries " + input.colour_note +
+    if (!input.head.colour_note.empty()) {
+      Note(PrintableName(input.path) + " carries " + input.head.colour_note +
            ": its stored pixels are used as they are");
     }
-    const uint32_t width = input.header.width, height = input.header.height;
+    const uint32_t width = input.head.header.width, height = input.head.header.height;
     if (width == 0 || height == 0) Note(EmptyPictureNote(PrintableName(input.path), width, height));
     if (options_.panel_width != 0 &&
         (width > options_.panel_width || height > options_.panel_height)) {
@@ -265,7 +266,8 @@ class PictureRun {
     }
     std::vector<DecodeAhead::Picture> pictures;
     for (const Input& input : inputs_) {
-      pictures.push_back({input.path, input.header.width, input.header.height});
+      pictures.push_back(
+          {input.path, input.head.header.width, input.head.header.height, input.head});
     }
     size_t soft = 0;
     {
@@ -274,19 +276,19 @@ class PictureRun {
         DecodeAhead::Ready ready = ahead.Next();
         const Input& input = inputs_[i];
         if (!failed_) {
-          WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height));
+          WriteFault(packer,
+                     packer.BeginPicture(input.head.header.width, input.head.header.height));
         }
         if (ready.streamed) {
           // Read row by row as it is written; once a picture has failed, only
           // read, to name every picture that cannot be used.
-          DecodeAhead::Decode(files_, pictures[i], options_.prep, interrupt_, &ready,
-                              [&](const uint8_t* bgr) {
-                                if (!failed_) WriteFault(packer, packer.AddPreparedRow(bgr));
-                                return Status::Ok();
-                              });
+          ahead.Stream(i, &ready, [&](const uint8_t* bgr) {
+            if (!failed_) WriteFault(packer, packer.AddPreparedRow(bgr));
+            return Status::Ok();
+          });
         } else if (ready.status.ok() && !failed_) {
-          const size_t row_bytes = 3 * size_t{input.header.width};
-          for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
+          const size_t row_bytes = 3 * size_t{input.head.header.width};
+          for (uint32_t y = 0; y < input.head.header.height && !failed_; ++y) {
             WriteFault(packer, packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
           }
           ahead.GiveBack(std::move(ready.bgr));
@@ -298,7 +300,8 @@ class PictureRun {
           NotesOn(input);
           if (!options_.quiet) {
             out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
-                       PrintableName(input.name).c_str(), input.header.width, input.header.height);
+                       PrintableName(input.name).c_str(), input.head.header.width,
+                       input.head.header.height);
           }
         }
       }

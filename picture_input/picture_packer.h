@@ -8,8 +8,8 @@
 // beforehand by the caller with the same options (rgb565pack prepares rows on
 // several threads). Limits (picture_limits.h): a side of at most 65535 pixels;
 // every picture must start where TABLE.BIN's 32-bit offset can say; and a cap
-// of the caller's on BMPDATA.BIN (the page's heap), in the caller's words. Failures come back as Status; nothing is
-// replaced unless Finish succeeds.
+// of the caller's on BMPDATA.BIN (the page's heap), in the caller's words. Failures come back as
+// Status; nothing is replaced unless Finish succeeds.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 
