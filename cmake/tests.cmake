@@ -126,6 +126,10 @@ if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   if(TARGET rgb565_benchmark)
     add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
   endif()
+  # The memory benchmark on small pictures: each run ends as it should.
+  add_test(NAME bench.memory
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/memory_bench.py
+            --bin $<TARGET_FILE_DIR:rgb565pack> --quick --scratch ${CMAKE_BINARY_DIR}/memory_bench)
 endif()
 
 # A leg: a cross-build, and every end-to-end test run again on its programs
