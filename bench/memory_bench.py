@@ -81,7 +81,7 @@ def gif(path, width, height, interlaced=False):
 def webp_claim(path, width, height, lossless):
     """A WebP that claims a size: its frame header and a few bytes."""
     if lossless:
-        data = b"\x2f" + struct.pack("<I", (width - 1) | (height - 1) << 14) + b"\0" * 8
+        data = b"\x2f" + struct.pack("<I", (width - 1) | (height - 1) << 14) + b"\0" * 13
         kind = b"VP8L"
     else:
         data = b"\x10\x02\x00\x9d\x01\x2a" + struct.pack("<HH", width, height) + b"\0" * 8
