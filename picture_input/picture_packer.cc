@@ -15,8 +15,7 @@ PicturePacker::PicturePacker(FileSystem& files, PixelCap cap)
     : cap_(std::move(cap)), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
-                            const PrepOptions& options,
-                            const std::function<void(const std::string&)>& waiting) {
+                            const PrepOptions& options, const LockWaiting& waiting) {
   Abandon();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;
