@@ -81,7 +81,8 @@ WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length) {
   const char* const kTurnedWayOut = "save it turned as it is shown, without an EXIF orientation";
   if (WithStbImage(header.format)) {  // the file, and the picture, in memory (and a PNG's rows)
     return {std::string("a ") + PictureFormatName(header.format), file_length + 9 * pixels,
-            "this rgb565pack decodes it whole (stb_image): save it as a smaller picture"};
+            std::string("save it smaller (this rgb565pack decodes every ") +
+                PictureFormatName(header.format) + " whole, with stb_image)"};
   }
   switch (header.format) {
     case PictureFormat::kPng:
