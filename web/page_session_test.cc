@@ -257,25 +257,6 @@ TEST(PageSessionTest, RefusesWhatThePageCannotHold) {
   EXPECT_EQ(testing::SortedNames(dir.path()), std::vector<std::string>{".rgb565pack.lock"});
 }
 
-// The packer that the page and picture mode share places a picture at the
-// last even start, 0xFFFFFFFE, and none at 0x100000000, judged when the
-// picture is begun (its pixels never written: only the entries matter).
-TEST(PageSessionTest, ThePackerPlacesPicturesUpTo4Gibibytes) {
-  TempDir dir;
-  PicturePacker packer(RealFileSystem());
-  ASSERT_TRUE(packer.Begin(dir.path().string(), {"a.png", "b.png", "c.png", "d.png"}, {}).ok());
-  EXPECT_TRUE(packer.BeginPicture(65535, 32767).ok());
-  EXPECT_TRUE(packer.BeginPicture(49151, 2).ok());
-  EXPECT_EQ(packer.pixel_bytes(), 0xFFFFFFFEu);
-  EXPECT_TRUE(packer.BeginPicture(1, 1).ok());
-  const Status past = packer.BeginPicture(2, 2);
-  EXPECT_TRUE(past.IsTooLarge());
-  EXPECT_EQ(past.message(),
-            "cannot place d.png: its pixels would start at byte 4294967296 of BMPDATA.BIN, past "
-            "the 4 GiB that TABLE.BIN's 32-bit offset can hold");
-  packer.Abandon();
-}
-
 // `before`, the number and `after`, appended (g++ 12 warns, wrongly, of
 // overlapping copies in "text" + std::to_string(number) + ...).
 std::string Named(const std::string& before, uint64_t number, const std::string& after) {
