@@ -76,7 +76,8 @@ constexpr bool WithStbImage(PictureFormat format) {
 // What decoding a picture whole holds at once, beyond a few rows: the
 // libraries' own buffers, and the picture as decoded where this program
 // keeps it. Nothing for a picture read row by row.
-WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length) {
+WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length,
+                          const std::vector<uint8_t>& head) {
   const uint64_t pixels = uint64_t{header.width} * header.height;
   const char* const kTurnedWayOut = "save it turned as it is shown, without an EXIF orientation";
   if (WithStbImage(header.format)) {  // the file, and the picture, in memory (and a PNG's rows)
@@ -117,11 +118,14 @@ WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length) {
               "save it as a PNG, or as a baseline JPEG"};
     case PictureFormat::kBmp:  // the served layout row by row; stb_image's, whole
 #if defined(RGB565PACK_WITH_STB_IMAGE)
-      return {"a BMP of another layout than the served one", file_length + kRgbaBytes * pixels,
-              "save it as a 24-bit BMP stored bottom-up"};
+      if (!HasServedLayout(file_length, head.data(), head.size())) {
+        return {"a BMP of another layout than the served one", file_length + kRgbaBytes * pixels,
+                "save it as a 24-bit BMP stored bottom-up"};
+      }
 #else
-      return {};
+      static_cast<void>(head);
 #endif
+      return {};
     case PictureFormat::kUnknown:
       break;
   }
@@ -168,7 +172,7 @@ Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
       return BuiltWithout(*file, "libwebp");
 #endif
     case PictureFormat::kBmp:
-      if (HasServedLayout(*file, head.data(), head.size())) {
+      if (HasServedLayout(file->length(), head.data(), head.size())) {
         return OpenServedBmp(std::move(file), reader);
       }
 #if defined(RGB565PACK_WITH_STB_IMAGE)
@@ -201,7 +205,7 @@ Status ReadPictureHead(FileSystem& files, const std::string& path, PictureHead* 
     head->header = header;
     head->length = length;
     head->colour_note = ColourNote(bytes.data(), std::min(bytes.size(), kNoteBytes));
-    head->whole = WholeDecodeOf(header, length);
+    head->whole = WholeDecodeOf(header, length, bytes);
     return Status::Ok();
   } catch (const std::bad_alloc&) {
     return Status::IoError("cannot read " + PrintableName(path) + ": out of memory");
