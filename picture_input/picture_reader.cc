@@ -206,6 +206,8 @@ Status ReadPictureHead(FileSystem& files, const std::string& path, PictureHead* 
     head->length = length;
     head->colour_note = ColourNote(bytes.data(), std::min(bytes.size(), kNoteBytes));
     head->whole = WholeDecodeOf(header, length, bytes);
+    bytes.resize(std::min(bytes.size(), kFirstHeadBytes));
+    head->first_bytes = std::move(bytes);
     return Status::Ok();
   } catch (const std::bad_alloc&) {
     return Status::IoError("cannot read " + PrintableName(path) + ": out of memory");
@@ -231,15 +233,18 @@ Status OpenPicture(FileSystem& files, const std::string& path, const PictureHead
     FileFacts facts;
     Status opened = files.OpenForReading(path, &file, &facts);
     if (!opened.ok()) return opened;
-    // The served BMP layout is told from the first bytes, which its reader
-    // reads again; no other decoder needs them.
-    std::vector<uint8_t> bmp_head;
-    if (head.header.format == PictureFormat::kBmp) {
-      if (Status read = ReadHead(files, file, kBmpHeadBytes, &bmp_head); !read.ok()) return read;
+    // The first bytes read with the head are not read again, unless the file
+    // has changed its length since. The served BMP layout is told from them.
+    const bool same = facts.length == head.length;
+    std::vector<uint8_t> first_bytes = same ? head.first_bytes : std::vector<uint8_t>();
+    if (head.header.format == PictureFormat::kBmp && first_bytes.size() < kBmpHeadBytes) {
+      if (Status read = ReadHead(files, file, kBmpHeadBytes, &first_bytes); !read.ok()) return read;
     }
+    const std::vector<uint8_t> bmp_head = first_bytes;
     // A file cut shorter since its head was read is as long as it is now.
-    auto picture = std::make_unique<PictureFile>(
-        files, std::move(file), std::min(facts.length, head.length), head.header, head.colour_note);
+    auto picture =
+        std::make_unique<PictureFile>(files, std::move(file), std::min(facts.length, head.length),
+                                      head.header, head.colour_note, std::move(first_bytes));
     if (!picture->failure().ok()) return picture->failure();
     return Open(std::move(picture), bmp_head, reader);
   } catch (const std::bad_alloc&) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display_data/picture_limits.h"
 #include "files/file_system.h"
@@ -57,8 +58,9 @@ class PictureReader {
 // What a picture file says of itself before any of it is decoded.
 struct PictureHead {
   PictureHeader header;
-  uint64_t length = 0;      // the file's, when its head was read
-  std::string colour_note;  // as PictureReader::colour_note()
+  uint64_t length = 0;               // the file's, when its head was read
+  std::string colour_note;           // as PictureReader::colour_note()
+  std::vector<uint8_t> first_bytes;  // the file's first KiB at most, not read again
   // What this build's decoder holds to decode it whole; no bytes for a
   // picture decoded row by row.
   WholeDecode whole;
