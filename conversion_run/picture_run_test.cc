@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,33 @@ TEST(PictureRunTest, RefusesFromItsHeaderAPictureTooLargeToDecodeWhole) {
           "rgb565pack: {8.webp} is a WebP of 4000 x 3000 (12.0 Mpx), larger than the 10.5 Mpx that "
           "rgb565pack decodes whole: save it as a PNG, or as a baseline JPEG\n") +
           "rgb565pack: nothing was written\n");
+}
+#endif
+
+#if defined(RGB565PACK_WITH_LIBPNG)
+// Each picture is read once: its header from its first bytes, which its
+// decoding does not read again, then the rest as it is decoded.
+TEST(PictureRunTest, ReadsEachPictureOnce) {
+  PictureRunFolder run;
+  std::vector<testing::Rgba> pixels(300 * 20);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i].red = static_cast<uint8_t>(i * 7);
+  testing::WritePngFile(run.dir / "a.png", 300, 20, pixels, false);  // 18 KB
+  testing::WritePngFile(run.dir / "b.png", 30, 2, pixels, true);     // under 1 KiB
+  struct CountingFileSystem : FileSystemWrapper {
+    Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                  size_t* got) override {
+      Status read = FileSystemWrapper::ReadAt(file, position, bytes, count, got);
+      std::lock_guard<std::mutex> lock(mutex);
+      read_bytes[NameOf(file.path())] += *got;
+      return read;
+    }
+    std::mutex mutex;
+    std::map<std::string, uint64_t> read_bytes;
+  } counting;
+  ASSERT_EQ(run.Run({"a.png", "b.png"}, counting), kPicturesWritten) << run.err;
+  for (const char* name : {"a.png", "b.png"}) {
+    EXPECT_EQ(counting.read_bytes[name], fs::file_size(run.dir / name)) << name;
+  }
 }
 #endif
 
