@@ -94,6 +94,10 @@ Status PictureFile::CutShort() const {
                               " data ends at byte " + std::to_string(length_));
 }
 
+Status PictureFile::CutShort(const std::string& where) const {
+  return Status::Inconsistent(name_ + " is cut short: " + where);
+}
+
 Status PictureFile::Corrupt(const std::string& words) const {
   return Status::Inconsistent(name_ + " is not a valid " +
                               std::string(PictureFormatName(header_.format)) + ": " + words);
