@@ -296,7 +296,7 @@ TEST(PictureReaderTest, RefusesPicturesThatEndEarlyOrAreWrong) {
          testing::png_detail::PutChunk(chunk, "IDAT", data.substr(0, data.size() / 2));
          png.replace(at, data.size() + 12, chunk);
        },
-       "cut short: its PNG image data ends before its last row", "cut short", false},
+       "cut short: its PNG image data ends before its last row", "not a valid PNG", false},
       {"png_rgb8.png", "a wrong IDAT CRC",
        [](std::string& png) { png[ChunkAt(png, "IEND") - 1] ^= 1; },
        "not a valid PNG: IDAT: CRC error (libpng)", "", false},

@@ -12,7 +12,9 @@
 // its data ran out ("outofdata", "not enough pixels"); its other reasons are
 // corrupt. What it cannot tell: a JPEG scan cut and closed with EOI, and a
 // GIF whose LZW end code comes before the last pixel, are drawn with the rest
-// filled in (the libraries of the other builds refuse both).
+// filled in; a PNG's zlib data cut inside whole chunks is called not valid
+// ("bad huffman code"), and its CRCs are not checked (the libraries of the
+// other builds refuse all of these, and tell cut from corrupt).
 #include <climits>
 #include <cstdlib>
 #include <string>
