@@ -79,6 +79,11 @@ bool GifEndsEarly(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
+Status CutShortAt(const std::string& name, PictureFormat format, uint64_t length) {
+  return Status::Inconsistent(name + " is cut short: its " + PictureFormatName(format) +
+                              " data ends at byte " + std::to_string(length));
+}
+
 bool EndsEarly(PictureFormat format, const uint8_t* bytes, size_t length) {
   switch (format) {
     case PictureFormat::kPng:

@@ -12,12 +12,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "files/status.h"
 #include "picture_input/picture_header.h"
 
 namespace rgb565pack {
 
 bool EndsEarly(PictureFormat format, const uint8_t* bytes, size_t length);
+
+// "NAME is cut short: its PNG data ends at byte N", for a file of `length`
+// bytes that ends early: the decoders' words, and the page's.
+Status CutShortAt(const std::string& name, PictureFormat format, uint64_t length);
 
 }  // namespace rgb565pack
 
