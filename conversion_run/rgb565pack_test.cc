@@ -466,23 +466,27 @@ TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   const struct {
     const char* arguments;
     std::string err;
+    bool needs_libjpeg = false;  // stb_image cannot tell a scan cut and closed with EOI
   } cases[] = {
-    {"-o elsewhere 999",
-     "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
-     "written\n"},
-    {"--bogus", "rgb565pack: unknown option --bogus (rgb565pack --help shows the options)\n"},
-#if defined(RGB565PACK_WITH_LIBJPEG)  // stb_image cannot tell a scan cut and closed with EOI
-    {"cut.jpg",
-     "rgb565pack: cut.jpg is cut short: its JPEG data stops in the middle of a scan\n"
-     "rgb565pack: the files in ./BMP_DATA were left as they were\n"},
-    {"claims.jpg",
-     "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from claims.jpg "
-     "on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
-     "rgb565pack: claims.jpg is cut short: its JPEG data stops in the middle of a scan\n"
-     "rgb565pack: the files in ./BMP_DATA were left as they were\n"},
-#endif
+      {"-o elsewhere 999",
+       "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
+       "written\n"},
+      {"--bogus", "rgb565pack: unknown option --bogus (rgb565pack --help shows the options)\n"},
+      {"cut.jpg",
+       "rgb565pack: cut.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
+      {"claims.jpg",
+       "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from claims.jpg "
+       "on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: claims.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
   };
+  // The program under test says what reads its JPEGs: another leg's may be stb_image.
+  const bool libjpeg = dir.Run("--version").out.find("libjpeg") != std::string::npos;
   for (const auto& c : cases) {
+    if (c.needs_libjpeg && !libjpeg) continue;
     SCOPED_TRACE(c.arguments);
     const RunResult run = dir.Run(c.arguments);
     EXPECT_EQ(run.status, 2);
