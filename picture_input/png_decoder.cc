@@ -58,10 +58,10 @@ class PngReader final : public PictureReader {
     png_longjmp(png, 1);
   }
   // A warning that the data is wrong is an error; others are not printed.
+  // Nothing with a destructor here: png_error longjmps.
   static void OnWarning(png_structp png, png_const_charp message) {
-    const std::string words = message;
     for (const char* wrong : {"CRC error", "image data", "compressed data", "compression data"}) {
-      if (words.find(wrong) != std::string::npos) png_error(png, message);
+      if (std::strstr(message, wrong) != nullptr) png_error(png, message);
     }
   }
   static void OnRead(png_structp png, png_bytep bytes, size_t count) {
