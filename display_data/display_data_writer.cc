@@ -41,7 +41,7 @@ DisplayDataWriter::~DisplayDataWriter() { Abandon(); }
 
 Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
                                const std::vector<TextFile>& text_files,
-                               const std::function<void(const std::string&)>& waiting) {
+                               const LockWaiting& waiting) {
   Abandon();
   text_files_.clear();
   replacement_ = std::make_unique<Replacement>(files_);
