@@ -53,13 +53,25 @@ adapter_compiles(lvgl.8.3_colour_16_swap rgb565pack_lvgl.c lvgl
                  FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_16_SWAP 0"
                  -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_16_SWAP=1)
 
+# Zephyr: its include/ folder, and the build's include/generated folder with
+# the release's version.h where the release writes it: version.h up to 3.6,
+# zephyr/version.h from 3.7, where CONFIG_LEGACY_GENERATED_INCLUDE_PATH (on by
+# default in 3.7 and 4.0) also puts include/generated/zephyr on the path; 4.1
+# and 4.4 are built without it.
+set(zephyr_stand_ins ${adapters_dir}/stand_ins/zephyr)
 foreach(release 3.6.0 3.7.0 4.0.0 4.1.0 4.4.0)
   string(REPLACE "." ";" numbers ${release})
   list(GET numbers 0 major)
   list(GET numbers 1 minor)
   list(GET numbers 2 patch)
-  adapter_compiles(zephyr.${release} rgb565pack_zephyr.c zephyr -DKERNEL_VERSION_MAJOR=${major}
-                   -DKERNEL_VERSION_MINOR=${minor} -DKERNEL_PATCHLEVEL=${patch})
+  math(EXPR code "(${major} << 16) + (${minor} << 8) + ${patch}")
+  set(generated ${zephyr_stand_ins}/generated/v${release})
+  set(legacy "")
+  if(release MATCHES "^(3\\.7|4\\.0)\\.")
+    set(legacy -I${generated}/zephyr)
+  endif()
+  adapter_compiles(zephyr.${release} rgb565pack_zephyr.c zephyr/include
+                   -DSTAND_IN_ZEPHYR_RELEASE=${code} -I${generated} ${legacy})
 endforeach()
 
 foreach(release 5.0.1 5.1.0 5.2.0 5.3.0 5.4.0 5.5.0)

@@ -12,6 +12,13 @@ static bool IRAM_ATTR on_color_trans_done(esp_lcd_panel_io_handle_t io,
   rgb565pack_esp_lcd *lcd = (rgb565pack_esp_lcd *)user_ctx;
   BaseType_t woken = pdFALSE;
   if (!lcd->drawing) {
+    /* A draw whose wait timed out left transfers in flight: they finish
+     * first, in order, and are that draw's, never the previous callback's
+     * (LVGL would take one for the end of its own flush). */
+    if (lcd->completed < lcd->queued) {
+      lcd->completed++;
+      return false;
+    }
     return lcd->config.previous != NULL &&
            lcd->config.previous(io, edata, lcd->config.previous_context);
   }
@@ -94,7 +101,8 @@ rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565p
   if (lcd->config.max_transfer_bytes != 0 && buffer_size > lcd->config.max_transfer_bytes) {
     buffer_size = (uint32_t)lcd->config.max_transfer_bytes;
   }
-  /* Transfers queued before the draw finish here, and go to `previous`. */
+  /* Transfers queued before the draw finish here, and go to `previous`; so do
+   * those a timed-out draw left, counted as its own. */
   if (esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK) {
     return RGB565PACK_SINK_FAILED;
   }
@@ -112,7 +120,8 @@ rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565p
   /* Every transfer queued during the draw finishes here, counted: more
    * completions than the draw's transfers mean that someone else used the IO
    * meanwhile, and a wait may have returned too soon. After a timeout the IO
-   * may be stuck, and the NOP would wait for ever. */
+   * may be stuck, and the NOP would wait for ever: the draw's transfers still
+   * in flight (queued - completed) are counted by the callback as they end. */
   if (!lcd->timed_out && esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK &&
       status == RGB565PACK_OK) {
     status = RGB565PACK_SINK_FAILED;

@@ -55,7 +55,11 @@
  * not finish within config.wait_ticks, or when the IO carried someone else's
  * transfer during the draw; the reader's other statuses come through as they
  * are. Every buffer is free again when the draw returns, except after a wait
- * that timed out. */
+ * that timed out: then a transfer of the draw may still hold a buffer (keep
+ * it until the next draw has started), and the panel shows the blocks that
+ * finished, perhaps part of the one that did not, and nothing of the rest.
+ * The late completions of such a draw are counted as its own, never passed to
+ * config.previous, and the next draw's opening NOP waits for them. */
 #ifndef RGB565PACK_ESP_LCD_H_
 #define RGB565PACK_ESP_LCD_H_
 
@@ -96,7 +100,7 @@ typedef struct rgb565pack_esp_lcd {
   volatile bool drawing;       /* completions count for the draw, else go to `previous` */
   bool timed_out;              /* a wait of this draw timed out */
   volatile uint32_t completed; /* the draw's transfers finished; written by the callback */
-  uint32_t queued;             /* the draw's transfers queued */
+  volatile uint32_t queued;    /* the draw's transfers queued; read by the callback */
   const uint8_t *buffers[2];   /* the buffers of the draw's last two transfers... */
   uint32_t tickets[2];         /* ...and their numbers: buffer k is free once completed >= k */
 } rgb565pack_esp_lcd;

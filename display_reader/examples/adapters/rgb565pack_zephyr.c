@@ -3,7 +3,24 @@
 
 #include <errno.h>
 #include <zephyr/drivers/display.h>
+
+/* The build writes version.h, from version.h.in, into its include/generated
+ * folder: as zephyr/version.h from Zephyr 3.7 on, as version.h before (3.7 and
+ * 4.0 keep the old name too while CONFIG_LEGACY_GENERATED_INCLUDE_PATH is on,
+ * its default there). Zephyr's compilers (GCC 10 on, Clang) know
+ * __has_include. */
+#if defined(__has_include)
+#if __has_include(<zephyr/version.h>)
 #include <zephyr/version.h>
+#else
+#include <version.h>
+#endif
+#else
+#include <version.h>
+#endif
+#if !defined(ZEPHYR_VERSION_CODE) || !defined(ZEPHYR_VERSION)
+#error "rgb565pack_zephyr needs Zephyr's generated version.h (Zephyr 3.6 or later)"
+#endif
 
 /* display_buffer_descriptor has frame_incomplete from Zephyr 4.1 on. */
 #if ZEPHYR_VERSION_CODE >= ZEPHYR_VERSION(4, 1, 0)
