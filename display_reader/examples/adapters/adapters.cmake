@@ -6,7 +6,10 @@
 #   release or a configuration that cannot work) pass when the compiler prints
 #   that #error;
 # - adapters.esp_lcd_model: the esp_lcd adapter against a model of an esp_lcd
-#   IO (rgb565pack_esp_lcd_test.c).
+#   IO (rgb565pack_esp_lcd_test.c); adapters.tft_espi_model, TFT_eSPI's against
+#   a model of its DMA on a bus shared with an SD card (rgb565pack_tft_espi_test.cc);
+#   adapters.lvgl_model.*, LVGL's image descriptors and decoder against the
+#   stand-in (rgb565pack_lvgl_test.c).
 # The real headers are compiled by hand: see CONTRIBUTING.md. GCC or Clang.
 if(NOT CMAKE_C_COMPILER_ID MATCHES "GNU|Clang" OR NOT TARGET rgb565pack_reader)
   return()
@@ -103,3 +106,13 @@ target_link_libraries(rgb565pack_esp_lcd_test PRIVATE rgb565pack_reader)
 set_target_properties(rgb565pack_esp_lcd_test PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
                                                          C_EXTENSIONS OFF)
 add_test(NAME adapters.esp_lcd_model COMMAND rgb565pack_esp_lcd_test)
+
+# TFT_eSPI's adapter against a model of its DMA on one SPI bus.
+add_executable(rgb565pack_tft_espi_test ${adapters_dir}/rgb565pack_tft_espi_test.cc)
+target_include_directories(rgb565pack_tft_espi_test PRIVATE ${adapters_dir}/stand_ins/tft_espi
+                                                            ${adapters_dir})
+target_compile_definitions(rgb565pack_tft_espi_test PRIVATE ESP32)
+target_link_libraries(rgb565pack_tft_espi_test PRIVATE rgb565pack_reader)
+set_target_properties(rgb565pack_tft_espi_test PROPERTIES CXX_STANDARD 11 CXX_STANDARD_REQUIRED ON
+                                                          CXX_EXTENSIONS OFF)
+add_test(NAME adapters.tft_espi_model COMMAND rgb565pack_tft_espi_test)
