@@ -53,8 +53,10 @@ adapter_compiles(lvgl.8.3_colour_depth_32 rgb565pack_lvgl.c lvgl
                  FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_DEPTH 16"
                  -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_DEPTH=32)
 adapter_compiles(lvgl.8.3_colour_16_swap rgb565pack_lvgl.c lvgl
-                 FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_16_SWAP 0"
                  -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_16_SWAP=1)
+adapter_compiles(lvgl.9.3_without_rgb565_swapped rgb565pack_lvgl.c lvgl
+                 -DLVGL_VERSION_MAJOR=9 -DLVGL_VERSION_MINOR=3
+                 -DLV_DRAW_SW_SUPPORT_RGB565_SWAPPED=0)
 
 # Zephyr: its include/ folder, and the build's include/generated folder with
 # the release's version.h where the release writes it: version.h up to 3.6,
@@ -116,3 +118,22 @@ target_link_libraries(rgb565pack_tft_espi_test PRIVATE rgb565pack_reader)
 set_target_properties(rgb565pack_tft_espi_test PROPERTIES CXX_STANDARD 11 CXX_STANDARD_REQUIRED ON
                                                           CXX_EXTENSIONS OFF)
 add_test(NAME adapters.tft_espi_model COMMAND rgb565pack_tft_espi_test)
+
+# LVGL's adapter on the host against the stand-in, for each configuration
+# whose byte order differs: NAME, then the definitions.
+foreach(config "8.3;LVGL_VERSION_MAJOR=8;LVGL_VERSION_MINOR=3"
+               "8.3_colour_16_swap;LVGL_VERSION_MAJOR=8;LVGL_VERSION_MINOR=3;LV_COLOR_16_SWAP=1"
+               "9.2;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=2"
+               "9.3;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=3"
+               "9.3_without_rgb565_swapped;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=3;LV_DRAW_SW_SUPPORT_RGB565_SWAPPED=0")
+  list(POP_FRONT config name)
+  add_executable(rgb565pack_lvgl_test_${name} ${adapters_dir}/rgb565pack_lvgl_test.c
+                                              ${adapters_dir}/rgb565pack_lvgl.c)
+  target_include_directories(rgb565pack_lvgl_test_${name} PRIVATE ${adapters_dir}/stand_ins/lvgl
+                                                                  ${adapters_dir})
+  target_compile_definitions(rgb565pack_lvgl_test_${name} PRIVATE ${config})
+  target_link_libraries(rgb565pack_lvgl_test_${name} PRIVATE rgb565pack_reader)
+  set_target_properties(rgb565pack_lvgl_test_${name} PROPERTIES C_STANDARD 99
+                        C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  add_test(NAME adapters.lvgl_model.${name} COMMAND rgb565pack_lvgl_test_${name})
+endforeach()
