@@ -22,6 +22,7 @@ add_executable(unit_tests
   files/output_file_test.cc
   files/path_test.cc
   files/printable_name_test.cc
+  files/replacement_test.cc
   picture_input/colour_note_test.cc
   picture_input/natural_order_test.cc
   picture_input/picture_header_test.cc

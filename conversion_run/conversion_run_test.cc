@@ -235,7 +235,9 @@ TEST(ConversionRunTest, AFailureBetweenTheRenamesIsUndoneOrSeen) {
 // stop it: the file system goes dead after the run's Nth change to it, for
 // every N. Each end state is the old pair, the new pair, or a commit that
 // rgb565unpack --check refuses as interrupted; never a mixed pair that it
-// takes. The next run finishes the commit, and the pair is whole again.
+// takes. The next run finishes the commit, and the pair is whole again, even
+// where that run fails before its own commit point: only the finished commit
+// can have made the pair whole then.
 TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
   // Fails every change after the first `alive`, and does none of them, as a
   // run that died would not: nothing it left is tidied up.
@@ -290,6 +292,15 @@ TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
       ASSERT_EQ(checked, kUnpackInconsistent);
       ASSERT_NE(refusal.find("are in the middle of a replace"), std::string::npos) << refusal;
       ++interrupted;
+      FaultyFileSystem failing;
+      failing.Add({Call::kWrite, kPixelDataName, EIO});
+      EXPECT_EQ(run.Convert(failing), kExitFailed);
+      EXPECT_TRUE(run.err.find("note: finished the replace of the files in ") !=
+                      std::string::npos ||
+                  run.err.find("note: removed the record of a replace in ") != std::string::npos)
+          << run.err;
+      EXPECT_EQ(Check(run), kUnpackConsistent);
+      EXPECT_TRUE(run.Table() == new_table && run.PixelData() == new_data);
     }
     EXPECT_EQ(run.Convert(), kExitFinished);
     EXPECT_EQ(Check(run), kUnpackConsistent);

@@ -318,6 +318,75 @@ TEST(Rgb565packTest, APictureWithoutReadPermissionEndsTheSeriesAndSaysSo) {
   EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0));
 }
 
+// A run killed in its commit leaves its files, and the record of the
+// commit, as its user's. The next user who may write the folder finishes
+// that commit (as nobody, here): the other user's new files are renamed into
+// place, whoever owns them. A record planted beside it that names a file
+// outside the folder is not acted on, and --check says that it is there.
+TEST(Rgb565packTest, AnotherUsersKilledCommitIsFinishedAndAPlantedRecordIsNot) {
+  if (UnderWindows()) GTEST_SKIP() << "owners are POSIX things";
+  if (geteuid() != 0) GTEST_SKIP() << "leaving files of another user takes root";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 2, 2);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string old_table = ReadBytes(dir.Table()), old_data = ReadBytes(dir.PixelData());
+  dir.AddPicture(1, 3, 1);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string new_table = ReadBytes(dir.Table()), new_data = ReadBytes(dir.PixelData());
+  const fs::path data = dir.work() / "BMP_DATA";
+  WriteBytes(data / ".TABLE.BIN.rgb565pack-killed", new_table);
+  WriteBytes(data / ".BMPDATA.BIN.rgb565pack-killed", new_data);
+  WriteBytes(dir.Table(), old_table);
+  WriteBytes(dir.PixelData(), old_data);
+  fs::remove(data / ".rgb565pack.lock");
+  const auto field = [](const std::string& text) { return text + std::string(1, '\0'); };
+  const auto record = [&](const std::string& name, const std::string& fresh, size_t length) {
+    return field(name) + field(fresh) + field("") + field(std::to_string(length)) + field("0");
+  };
+  const std::string header = "rgb565pack commit 2\n" + field("killed") + field("1");
+  WriteBytes(data / ".rgb565pack-commit",
+             header + record("BMPDATA.BIN", ".BMPDATA.BIN.rgb565pack-killed", new_data.size()) +
+                 record("TABLE.BIN", ".TABLE.BIN.rgb565pack-killed", new_table.size()) +
+                 field("end"));
+  fs::permissions(data, fs::perms::all);  // anyone may write it, not sticky
+  const TempDir scratch;
+  RunResult check = testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path(), "",
+                                        testing::WithoutRootRights());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.err.find("are in the middle of a replace"), std::string::npos) << check.err;
+  RunResult run = dir.Run("", "", testing::WithoutRootRights());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "rgb565pack: note: finished the replace of the files in ./BMP_DATA that a "
+            "killed run had left half done\n");
+  EXPECT_EQ(ReadBytes(dir.Table()), new_table);
+  EXPECT_EQ(ReadBytes(dir.PixelData()), new_data);
+  EXPECT_FALSE(fs::exists(data / ".TABLE.BIN.rgb565pack-killed"));  // renamed, not left
+  EXPECT_FALSE(fs::exists(data / ".rgb565pack-commit"));
+
+  // Planted: a record that renames a file of root's outside the folder.
+  WriteBytes(dir.work() / "payload", "planted");
+  WriteBytes(dir.work() / "thesis.txt", "root's thesis");
+  WriteBytes(data / ".rgb565pack-commit",
+             header + record("../thesis.txt", "../payload", 7) + field("end"));
+  check = testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path(), "",
+                              testing::WithoutRootRights());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.err,
+            "rgb565unpack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN may be mixed: "
+            "./BMP_DATA/.rgb565pack-commit is a record of a replace that rgb565pack does not "
+            "trust: it names ../thesis.txt, which is not a file in its own folder; run rgb565pack "
+            "again, which writes both files anew and replaces the record, or check the pair and "
+            "remove the record\n");
+  run = dir.Run("", "", testing::WithoutRootRights());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("does not trust: it names ../thesis.txt"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir.work() / "thesis.txt"), "root's thesis");
+  EXPECT_EQ(ReadBytes(dir.work() / "payload"), "planted");
+  EXPECT_FALSE(fs::exists(data / ".rgb565pack-commit"));
+  EXPECT_EQ(testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path()).status, 0);
+}
+
 // Pictures outside the served layout are converted as before, with the same
 // report, files and exit status, and each gets one warning line that names it.
 TEST(Rgb565packTest, WarnsAboutEachPictureOutsideTheServedLayout) {
@@ -719,6 +788,71 @@ TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
     EXPECT_TRUE(ReadBytes(dir.Table()) == table);
     EXPECT_TRUE(ReadBytes(dir.PixelData()) == pixels);
     EXPECT_EQ(FilesIn(dir.work() / "BMP_DATA"), 2u);
+  }
+}
+
+// The case, as users: in a folder that others may write, a link
+// planted by another user is not followed, and nothing is written; the
+// runner's own links and the folder owner's are. The runner is nobody, the
+// folder's owner and the planter are two more users; so root runs it alone.
+// rgb565unpack's BMP_PREVIEW is held to the same rule.
+TEST(Rgb565packTest, FollowsNoLinkThatAnotherUserPlanted) {
+  if (UnderWindows() || geteuid() != 0) GTEST_SKIP() << "needs root, to be three users";
+  constexpr uid_t kRunner = 65534, kFolderOwner = 61001, kPlanter = 61002;
+  const struct {
+    const char* program;
+    const char* arguments;  // series mode, or picture mode into -o out
+    const char* link;       // in a shared folder, as messages name it
+    uid_t link_owner;
+    bool followed;
+  } cases[] = {
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kPlanter, false},
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kRunner, true},
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kFolderOwner, true},
+      {"rgb565pack", "-o out BMP_FILE/000.bmp", "out/pictures.h", kPlanter, false},
+      {"rgb565unpack", "", "./BMP_PREVIEW", kPlanter, false},
+      {"rgb565unpack", "", "./BMP_PREVIEW", kRunner, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments + " " + c.link);
+    const bool unpack = std::string(c.program) == "rgb565unpack";
+    WorkingDirectory dir;
+    dir.AddPicture(0, 2, 2);
+    if (unpack) {
+      ASSERT_EQ(dir.Run().status, 1);  // the pair to check
+    }
+    fs::create_directories(dir.work() / "out");
+    const fs::path home = dir.work() / "home", thesis = home / "thesis.txt";
+    fs::create_directories(home);
+    WriteBytes(thesis, "chapter one");
+    ASSERT_EQ(chown(thesis.c_str(), kRunner, kRunner), 0);
+    ASSERT_EQ(chown(home.c_str(), kRunner, kRunner), 0);
+    for (const char* shared : {"", "BMP_DATA", "out"}) {
+      ASSERT_EQ(chown((dir.work() / shared).c_str(), kFolderOwner, kFolderOwner), 0);
+      ASSERT_EQ(chmod((dir.work() / shared).c_str(), 02777), 0);
+    }
+    fs::create_symlink(unpack ? home : thesis, dir.work() / c.link);
+    ASSERT_EQ(lchown((dir.work() / c.link).c_str(), c.link_owner, c.link_owner), 0);
+    const RunResult run =
+        testing::RunProgram(c.program, dir.work(), c.arguments, dir.work().parent_path(), "",
+                            testing::WithoutRootRights());
+    if (c.followed) {
+      EXPECT_EQ(run.status, unpack ? 0 : 1) << run.err;
+      EXPECT_TRUE(unpack ? fs::exists(home / "index.html")
+                         : ReadBytes(thesis) == ExpectedEntry(0, 2, 2, 0));
+      EXPECT_TRUE(fs::is_symlink(dir.work() / c.link));
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string(c.program) + ": " + c.link +
+                           " is a link owned by another user, in a folder that others may "
+                           "write: it is not followed, as links there are only when they are "
+                           "yours or the folder owner's; remove the link, or make it yourself\n");
+    EXPECT_EQ(ReadBytes(thesis), "chapter one");
+    EXPECT_EQ(testing::SortedNames(home), std::vector<std::string>{"thesis.txt"});
+    if (!unpack) {
+      EXPECT_EQ(FilesIn(fs::path(dir.work() / c.link).parent_path()), 1u);  // the link alone
+    }
   }
 }
 
