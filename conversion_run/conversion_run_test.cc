@@ -439,8 +439,8 @@ TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
   InProcessRun run;
   run.AddPicture(0, 4, 4);
   struct SeesTheLock : FileSystemWrapper {
-    Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
-      const Status locked = FileSystemWrapper::Lock(path, wait, lock, busy);
+    Status TryLock(const std::string& path, File* lock, bool* busy) override {
+      const Status locked = FileSystemWrapper::TryLock(path, lock, busy);
       if (*busy) waiting = true;
       return locked;
     }

@@ -3,7 +3,9 @@
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -448,22 +450,45 @@ TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
 
 // Arguments name pictures to pack: one that is not there, or an option that
 // is not one, is a fault that leaves the pair as it was and writes nothing.
+// So is a JPEG whose scan stops early: half its scan data dropped and EOI
+// kept, or a header that claims 65500 x 65500 over a 13 x 9 scan, which fails
+// at its first missing row, before the rows of the whole picture are written.
 TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
   dir.Run();
+  std::string jpeg = ReadBytes(RGB565PACK_SOURCE_DIR "/picture_input/fixtures/jpeg_444.jpg");
+  const size_t sos = jpeg.find("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
+  const size_t scan = sos + 2 + static_cast<uint8_t>(jpeg[sos + 3]);  // a short SOS
+  WriteBytes(dir.work() / "cut.jpg", jpeg.substr(0, scan + (end - scan) / 2) + "\xFF\xD9");
+  jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\xFF\xDC\xFF\xDC");
+  WriteBytes(dir.work() / "claims.jpg", jpeg);
   const std::string table = ReadBytes(dir.Table());
   const std::string pixels = ReadBytes(dir.PixelData());
   const struct {
     const char* arguments;
     std::string err;
+    bool needs_libjpeg = false;  // stb_image cannot tell a scan cut and closed with EOI
   } cases[] = {
       {"-o elsewhere 999",
        "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
        "written\n"},
       {"--bogus", "rgb565pack: unknown option --bogus (rgb565pack --help shows the options)\n"},
+      {"cut.jpg",
+       "rgb565pack: cut.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
+      {"claims.jpg",
+       "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from claims.jpg "
+       "on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: claims.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
   };
+  // The program under test says what reads its JPEGs: another leg's may be stb_image.
+  const bool libjpeg = dir.Run("--version").out.find("libjpeg") != std::string::npos;
   for (const auto& c : cases) {
+    if (c.needs_libjpeg && !libjpeg) continue;
     SCOPED_TRACE(c.arguments);
     const RunResult run = dir.Run(c.arguments);
     EXPECT_EQ(run.status, 2);
@@ -677,20 +702,7 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
 // not to. Native programs only: Wine and qemu-user hold descriptors and
 // signals of their own.
 pid_t StartPack(const fs::path& work, int out, int err) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(work.c_str()) != 0) _exit(127);
-    for (const auto& [from, to] : {std::pair{out, 1}, {err, 2}}) {
-      if (from < 0) {
-        close(to);
-      } else if (from != to) {
-        dup2(from, to);
-      }
-    }
-    execl(RGB565PACK_BIN_DIR "/rgb565pack", "rgb565pack", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+  return testing::StartProgram("rgb565pack", work, {}, out, err);
 }
 
 int Wait(pid_t pid) {
@@ -852,6 +864,157 @@ TEST(Rgb565packTest, FollowsNoLinkThatAnotherUserPlanted) {
     EXPECT_EQ(testing::SortedNames(home), std::vector<std::string>{"thesis.txt"});
     if (!unpack) {
       EXPECT_EQ(FilesIn(fs::path(dir.work() / c.link).parent_path()), 1u);  // the link alone
+    }
+  }
+}
+
+// The lock that keeps a second run out of BMP_DATA, as people who share a
+// folder meet it. What is not a regular file at its name is named, and
+// nothing is written. Another user's lock, even one that only its owner may
+// write, keeps no one out who may write the folder. A run that waits for
+// another, whoever holds the lock (here a reader: this test), says so, names
+// the holder after a few seconds, and ends by a signal at once, in both
+// modes, leaving the old pair.
+TEST(Rgb565packTest, TheLockAsPeopleWhoShareAFolderMeetIt) {
+  enum class Lock { kFolder, kFifo, kLink, kAnotherUsers, kHeld };
+  const struct {
+    const char* what;
+    Lock lock;
+    int signal;               // sent while it waits (kHeld)
+    bool picture_mode;        // rgb565pack -o BMP_DATA BMP_FILE/000.bmp
+    bool until_holder_named;  // the signal comes after the holder is named
+    std::string err;          // "{lock}" is the lock's path, as the program names it
+  } cases[] = {
+      {"a folder", Lock::kFolder, 0, false, false,
+       "rgb565pack: {lock} is a folder, not rgb565pack's lock file: remove it, and the next run "
+       "makes its own\n"},
+      {"a FIFO", Lock::kFifo, 0, false, false,
+       "rgb565pack: {lock} is a FIFO, not rgb565pack's lock file: remove it, and the next run "
+       "makes its own\n"},
+      {"a link, never followed", Lock::kLink, 0, false, false,
+       "rgb565pack: {lock} is a symbolic link, not rgb565pack's lock file: remove it, and the "
+       "next run makes its own\n"},
+      {"another user's 0644 lock in a setgid 2775 folder", Lock::kAnotherUsers, 0, false, false,
+       ""},
+      {"held by a reader, then Ctrl-C", Lock::kHeld, SIGINT, false, true,
+       "rgb565pack: waiting for another rgb565pack writing ./BMP_DATA\n"
+       "rgb565pack: still waiting: {holder} holds {lock}; end that program, or press Ctrl-C to "
+       "stop waiting\n"
+       "rgb565pack: interrupted by SIGINT\n"
+       "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n"},
+      {"held, then SIGTERM", Lock::kHeld, SIGTERM, false, false,
+       "rgb565pack: waiting for another rgb565pack writing ./BMP_DATA\n"
+       "rgb565pack: interrupted by SIGTERM\n"
+       "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n"},
+      {"held, then SIGHUP, in picture mode", Lock::kHeld, SIGHUP, true, false,
+       "rgb565pack: waiting for another rgb565pack writing BMP_DATA\n"
+       "rgb565pack: interrupted by SIGHUP\n"
+       "rgb565pack: the files in BMP_DATA were left as they were\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lock != Lock::kFolder && UnderWindows()) continue;              // POSIX things
+    if (c.lock == Lock::kHeld && testing::UnderAnotherBuild()) continue;  // native signals only
+    if (c.lock == Lock::kAnotherUsers && (geteuid() != 0 || UnderWindows())) {
+      std::printf("skipped %s: it needs root, to run as two other users\n", c.what);
+      continue;
+    }
+    WorkingDirectory dir;
+    dir.AddPicture(0, 4, 4);
+    ASSERT_EQ(dir.Run().status, 1);
+    const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+    const fs::path data = dir.work() / "BMP_DATA";
+    const fs::path lock = data / ".rgb565pack.lock";
+    std::string expected = c.err;
+    const auto fill = [&](const std::string& name, const std::string& value) {
+      if (const size_t at = expected.find(name); at != std::string::npos) {
+        expected.replace(at, name.size(), value);
+      }
+    };
+    fill("{lock}",
+         ProgramPath(c.picture_mode ? "BMP_DATA/.rgb565pack.lock" : "./BMP_DATA/.rgb565pack.lock"));
+    if (c.lock == Lock::kFolder || c.lock == Lock::kFifo || c.lock == Lock::kLink) {
+      fs::remove(lock);
+      if (c.lock == Lock::kFolder) fs::create_directory(lock);
+      if (c.lock == Lock::kFifo) {
+        ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+      }
+      if (c.lock == Lock::kLink) {
+        WriteBytes(dir.work() / "elsewhere", "not the tool's");
+        fs::create_symlink("../elsewhere", lock);
+      }
+      dir.AddPicture(1, 2, 2);
+      const RunResult run = dir.Run();
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, Lines(expected));
+      EXPECT_EQ(ReadBytes(dir.Table()), table);
+      EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+      EXPECT_EQ(FilesIn(data), 2u);                       // nothing new beside the pair
+      EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));  // what stood there stays
+      if (c.lock == Lock::kLink) {
+        EXPECT_EQ(ReadBytes(dir.work() / "elsewhere"), "not the tool's");
+      }
+    } else if (c.lock == Lock::kAnotherUsers) {
+      // Users 40001 and 40002 of group 40000, which owns the setgid folder;
+      // the first's run makes the lock, which its owner then keeps to itself
+      // but for reading, as a lock made under a umask of 022 was.
+      fs::remove(lock);
+      ASSERT_EQ(chown(data.c_str(), 0, 40000), 0);
+      ASSERT_EQ(chmod(data.c_str(), 02775), 0);
+      const auto as = [](int user) {
+        return "umask 022 && setpriv --reuid=" + std::to_string(user) +
+               " --regid=40000 --clear-groups";
+      };
+      dir.AddPicture(1, 2, 2);
+      RunResult run = dir.Run("", "", as(40001));
+      EXPECT_EQ(run.status, 1) << run.err;
+      struct stat made = {};
+      ASSERT_EQ(stat(lock.c_str(), &made), 0);
+      EXPECT_EQ(made.st_uid, 40001u);
+      EXPECT_EQ(made.st_gid, 40000u);
+      EXPECT_EQ(made.st_mode & 0777, 0664u) << "writable by the folder's group";
+      ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+      dir.AddPicture(2, 3, 3);
+      run = dir.Run("", "", as(40002));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "");
+      struct stat table_facts = {};
+      ASSERT_EQ(stat(dir.Table().c_str(), &table_facts), 0);
+      EXPECT_EQ(table_facts.st_uid, 40002u);
+      EXPECT_EQ(fs::file_size(dir.Table()), 3u * 16);
+    } else {
+      // This test holds the lock as a reader would (flock -s), through a
+      // descriptor that the program does not inherit.
+      const int held = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(flock(held, LOCK_SH), 0);
+      std::string holder = ReadBytes("/proc/self/comm");
+      if (!holder.empty()) holder.pop_back();  // its line end
+      const passwd* user = getpwuid(geteuid());
+      fill("{holder}", holder + " (process " + std::to_string(getpid()) + ", user " +
+                           (user != nullptr ? user->pw_name : std::to_string(geteuid())) + ")");
+      dir.AddPicture(1, 2, 2);
+      const TempDir scratch;
+      const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const int out = open((scratch / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const std::vector<std::string> arguments =
+          c.picture_mode
+              ? std::vector<std::string>{"-o", "BMP_DATA", "BMP_FILE/000.bmp", "BMP_FILE/001.bmp"}
+              : std::vector<std::string>{};
+      const pid_t pid = testing::StartProgram("rgb565pack", dir.work(), arguments, out, err);
+      close(err);
+      close(out);
+      EXPECT_TRUE(testing::WaitForText(scratch / "err",
+                                       c.until_holder_named ? "still waiting" : "waiting for", 20));
+      kill(pid, c.signal);
+      const int status = testing::WaitAtMost(pid, 10);
+      close(held);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(ReadBytes(scratch / "err"), expected);
+      EXPECT_EQ(ReadBytes(scratch / "out"), "");
+      EXPECT_EQ(ReadBytes(dir.Table()), table);
+      EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+      EXPECT_EQ(FilesIn(data), 2u);
     }
   }
 }

@@ -11,10 +11,6 @@
 namespace rgb565pack {
 namespace {
 
-// Locking that the file system cannot do (some network and FUSE file
-// systems) is done without: the run goes on as runs did before locks.
-bool NoLocksHere(int error) { return IsNotSupported(error) || error == ENOLCK; }
-
 // Removes the old file's second name, if it is a regular file: nothing is
 // removed through a link.
 void RemoveKeeper(FileSystem& files, const std::string& keeper) {
@@ -44,7 +40,7 @@ void Replacement::Add(OutputFile* file, const std::string& path) {
   entries_.push_back({file, path, ""});
 }
 
-Status Replacement::Begin(const std::function<void(const std::string&)>& waiting) {
+Status Replacement::Begin(const LockWaiting& waiting) {
   // The last added first: a folder that is missing is named by TABLE.BIN.
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
     if (Status resolved = entry->file->Resolve(entry->path, OutputFile::Mode::kReplaceLinkTarget);
@@ -204,26 +200,18 @@ Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t p
   return Status::Ok();
 }
 
-Status Replacement::Lock(const std::vector<std::string>& folders,
-                         const std::function<void(const std::string&)>& waiting) {
+Status Replacement::Lock(const std::vector<std::string>& folders, const LockWaiting& waiting) {
   for (const std::string& folder : folders) {
-    const std::string path = JoinPath(folder, kLockName);
     File lock;
-    bool busy = false;
-    Status locked = files_.Lock(path, false, &lock, &busy);
-    if (locked.ok() && busy) {
-      if (waiting) waiting(folder);
-      locked = files_.Lock(path, true, &lock, &busy);
-    }
-    if (!locked.ok() && NoLocksHere(locked.error_number())) continue;
+    std::string note;
+    const Status locked = LockFolder(files_, folder, waiting, &lock, &note);
+    if (!note.empty()) notes_.push_back(note);
     if (!locked.ok()) {
       Unlock();
-      if (locked.IsCannotOpen()) {
-        return locked.WithMessage("cannot create files in " + PrintableName(folder) + ": " +
-                                  locked.reason());
-      }
-      // Name a file the user knows, as its own creation would: the last
-      // added there (TABLE.BIN).
+      // A missing folder or the machine's failure: name a file the user
+      // knows, as its own creation would, the last added there (TABLE.BIN).
+      // What is wrong with the lock itself names the lock.
+      if (!locked.IsIoError() && !locked.IsNotFound()) return locked;
       for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         if (FolderOf(entry->file->target()) == folder) {
           return locked.WithMessage("cannot open " + PrintableName(entry->path) + ": " +
@@ -232,7 +220,7 @@ Status Replacement::Lock(const std::vector<std::string>& folders,
       }
       return locked;
     }
-    locks_.push_back(std::move(lock));
+    if (lock.is_open()) locks_.push_back(std::move(lock));
   }
   return Status::Ok();
 }
@@ -336,7 +324,7 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
       Abandon();
       return renamed;
     }
-    file.Published();
+    file.MarkPublished();
   }
   const Status removed = RemoveRecords(true);
   for (const Entry& entry : entries_) {
@@ -380,7 +368,7 @@ Status Replacement::Undo(size_t renamed) {
   // Mixed: the record stays, and so do the new files not yet in place, so
   // that the next run finishes the commit.
   left_mixed_ = true;
-  for (size_t i = renamed; i < entries_.size(); ++i) entries_[i].file->Published();
+  for (size_t i = renamed; i < entries_.size(); ++i) entries_[i].file->MarkPublished();
   Unlock();
   return Status::IoError(
       "the replace stopped half done and could not be undone: " +

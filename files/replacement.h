@@ -50,14 +50,11 @@
 
 #include "files/commit_record.h"
 #include "files/file_system.h"
+#include "files/folder_lock.h"
 #include "files/output_file.h"
 #include "files/status.h"
 
 namespace rgb565pack {
-
-// The names that the tool keeps beside the files it replaces (and
-// kCommitRecordName, commit_record.h).
-constexpr char kLockName[] = ".rgb565pack.lock";
 
 class Replacement {
  public:
@@ -70,10 +67,11 @@ class Replacement {
   // target. `file` stays the caller's; Begin opens it.
   void Add(OutputFile* file, const std::string& path);
   // Resolves every file (refusing a folder, FIFO, device or socket, and two
-  // paths to one file), locks their folders (calling `waiting` with a folder
-  // before waiting for another run that holds it), finishes a killed run's
-  // commit there, removes dead runs' leftovers, and creates every new file.
-  Status Begin(const std::function<void(const std::string& folder)>& waiting = nullptr);
+  // paths to one file), locks their folders (LockFolder: `waiting` is called
+  // at each try while another run holds one, and may end the wait with a
+  // failure, which Begin gives back), finishes a killed run's commit there,
+  // removes dead runs' leftovers, and creates every new file.
+  Status Begin(const LockWaiting& waiting = nullptr);
   // After Begin: leaves `file`'s old file as it is (the caller found it as it
   // would write it), removing the new file. A killed commit's entry for it
   // was finished all the same, and its leftovers removed.
@@ -108,8 +106,7 @@ class Replacement {
     bool recorded = false;  // this run's record is in place there
   };
   size_t FolderFor(const std::string& path);
-  Status Lock(const std::vector<std::string>& folders,
-              const std::function<void(const std::string&)>& waiting);
+  Status Lock(const std::vector<std::string>& folders, const LockWaiting& waiting);
   void Unlock();
   Status FinishKilledCommits();
   Status FinishKilledCommit(size_t folder, RecordInFolder* found, size_t parts_here);

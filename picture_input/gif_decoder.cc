@@ -3,6 +3,11 @@
 // in the first frame): the frame at its offset, its transparent index and
 // everything around it (0, 0, 0, 0), an index past the colour table opaque
 // black. An interlaced frame's rows are put back in order.
+//
+// A frame whose data ends early is refused, never drawn in part: giflib's
+// read that runs past the file's end, or its LZW end code before the last
+// pixel, as cut short; its other errors (a code out of range, an empty block
+// inside the data) as corrupt.
 #include <gif_lib.h>
 
 #include <cstring>
@@ -33,14 +38,21 @@ class GifReader final : public PictureReader {
 
  private:
   static int OnRead(GifFileType* gif, GifByteType* bytes, int count) {
-    auto* file = static_cast<PictureFile*>(gif->UserData);
+    auto* self = static_cast<GifReader*>(gif->UserData);
     size_t got = 0;
-    if (count <= 0 || !file->Read(bytes, static_cast<size_t>(count), &got)) return 0;
+    if (count <= 0 || !self->file_->Read(bytes, static_cast<size_t>(count), &got)) return 0;
+    if (got < static_cast<size_t>(count)) self->ran_out_ = true;
     return static_cast<int>(got);
   }
+  // What stopped giflib: the file's failure, its end, data that ends early,
+  // or giflib's own words. The file may have been read to its end before
+  // giflib found a fault: only giflib asking for more is its end.
   Status Failure(int error) {
     if (!file_->failure().ok()) return file_->failure();
-    if (file_->at_end()) return file_->CutShort();
+    if (ran_out_) return file_->CutShort();
+    if (error == D_GIF_ERR_EOF_TOO_SOON) {
+      return file_->CutShort("its GIF frame's data ends before its last pixel");
+    }
     const char* words = GifErrorString(error);
     return file_->Corrupt(std::string(words != nullptr ? words : "unknown error") + " (giflib)");
   }
@@ -53,11 +65,12 @@ class GifReader final : public PictureReader {
   uint32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the frame
   std::unique_ptr<uint8_t[]> indices_;
   uint32_t next_row_ = 0;
+  bool ran_out_ = false;  // giflib asked for bytes past the file's end
 };
 
 Status GifReader::Decode() {
   int error = 0;
-  gif_ = DGifOpen(file_.get(), OnRead, &error);
+  gif_ = DGifOpen(this, OnRead, &error);
   if (gif_ == nullptr) return Failure(error);
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/printable_name.h"
+#include "picture_input/picture_ends.h"
 
 namespace rgb565pack {
 
@@ -89,9 +90,10 @@ bool PictureFile::ReadRest(std::vector<uint8_t>* bytes) {
   return true;
 }
 
-Status PictureFile::CutShort() const {
-  return Status::Inconsistent(name_ + " is cut short: its " + PictureFormatName(header_.format) +
-                              " data ends at byte " + std::to_string(length_));
+Status PictureFile::CutShort() const { return CutShortAt(name_, header_.format, length_); }
+
+Status PictureFile::CutShort(const std::string& where) const {
+  return Status::Inconsistent(name_ + " is cut short: " + where);
 }
 
 Status PictureFile::Corrupt(const std::string& words) const {

@@ -47,9 +47,10 @@ class PictureFile {
   const Status& failure() const { return failure_; }
 
   // The statuses of a decoder: "NAME is cut short: its PNG data ends at byte
-  // N", "NAME is not a valid PNG: WORDS", and "NAME is too large to decode
-  // here: W x H".
+  // N" (or "...: WHERE", for data that stops early inside the file), "NAME is
+  // not a valid PNG: WORDS", and "NAME is too large to decode here: W x H".
   Status CutShort() const;
+  Status CutShort(const std::string& where) const;
   Status Corrupt(const std::string& words) const;
   Status TooLarge() const;
 
