@@ -84,6 +84,8 @@ endif()
 
 # The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
 include(display_reader/examples/adapters/adapters.cmake)
+# The reader as an ESP-IDF component, a Zephyr module and a PlatformIO library.
+include(display_reader/manifest_checks/manifest_checks.cmake)
 
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
