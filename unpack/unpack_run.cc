@@ -382,6 +382,7 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
   const std::string sheet_path = InFolder(dir, kPreviewFolder, kContactSheetName);
   const std::string html = ContactSheetHtml(cards, pixel_bytes);
   OutputFile output(64 * 1024, files);
+  output.WriteAsView();  // made again from the previews at will
   if (Status opened = output.Open(sheet_path, OutputFile::Mode::kReplace); !opened.ok()) {
     return opened;
   }
