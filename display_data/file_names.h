@@ -9,6 +9,8 @@ constexpr char kTableName[] = "TABLE.BIN";
 constexpr char kPixelDataName[] = "BMPDATA.BIN";
 constexpr char kNamesTextName[] = "names.txt";
 constexpr char kPicturesHeaderName[] = "pictures.h";
+// Which file each picture was packed from (source_list.h); picture mode only.
+constexpr char kSourcesName[] = "sources.txt";
 
 }  // namespace rgb565pack
 
