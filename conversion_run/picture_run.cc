@@ -10,7 +10,9 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/file_names.h"
 #include "display_data/picture_names.h"
+#include "display_data/source_list.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
 #include "files/path.h"
@@ -35,6 +37,7 @@ struct Input {
   std::string name;  // the file's own name, which numbers and names it
   PictureHeader header;
   std::string colour_note;
+  uint64_t hash = 0;  // of the file's bytes, for sources.txt
 };
 
 std::string Plural(size_t count, const char* one, const char* more) {
@@ -198,6 +201,7 @@ class PictureRun {
         if (opened[i].ok()) {
           inputs_[i].header = reader->header();
           inputs_[i].colour_note = reader->colour_note();
+          opened[i] = HashSourceFile(files_, inputs_[i].path, &inputs_[i].hash);
         }
       }
     };
@@ -257,6 +261,7 @@ class PictureRun {
       return;
     }
     PicturePacker packer(files_);
+    packer.AlsoWrite(kSourcesName, SourcesText(SourceRecords()));
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -337,6 +342,18 @@ class PictureRun {
                  Plural(packer.pictures(), "picture", "pictures").c_str(),
                  std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
     }
+  }
+
+  // Each picture's source, by the way from the output folder to it.
+  std::vector<SourceRecord> SourceRecords() const {
+    std::string current;
+    (void)files_.CurrentFolder(&current);
+    const std::string from = PlainAbsolutePath(current, options_.output_folder);
+    std::vector<SourceRecord> records;
+    for (const Input& input : inputs_) {
+      records.push_back({RelativeWay(from, PlainAbsolutePath(current, input.path)), input.hash});
+    }
+    return records;
   }
 
   void SayKept() const {

@@ -57,6 +57,16 @@ Status HashSourceFile(FileSystem& files, const std::string& path, uint64_t* hash
   return Status::Ok();
 }
 
+bool IsSourcesFile(FileSystem& files, const std::string& path) {
+  File file;
+  FileFacts facts;
+  std::string start(sizeof kSourcesFirstLine - 1, '\0');
+  size_t got = 0;
+  return files.OpenForReading(path, &file, &facts).ok() &&
+         files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(start.data()), start.size(), &got).ok() &&
+         got == start.size() && start == kSourcesFirstLine;
+}
+
 std::string SourcesText(const std::vector<SourceRecord>& records) {
   std::string text = kSourcesFirstLine;
   for (size_t number = 0; number < records.size(); ++number) {

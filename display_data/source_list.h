@@ -56,6 +56,10 @@ class SourceHash {
 // The hash of the file at `path`, read in blocks through `files`.
 Status HashSourceFile(FileSystem& files, const std::string& path, uint64_t* hash);
 
+// Whether the regular file at `path` is this tool's sources.txt, by its first
+// line (a link is looked through).
+bool IsSourcesFile(FileSystem& files, const std::string& path);
+
 // The whole of sources.txt for `records`, numbered from 0.
 std::string SourcesText(const std::vector<SourceRecord>& records);
 // The records of sources.txt's `text` by number, for pictures 0 to count - 1

@@ -38,6 +38,11 @@ class PicturePacker {
   // the order of `names`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
                const PrepOptions& options, const LockWaiting& waiting = nullptr);
+  // Also writes `text` as `name` beside the four files, in the same commit
+  // (rgb565pack's sources.txt, source_list.h); given before Begin.
+  void AlsoWrite(const std::string& name, std::string text) {
+    also_.push_back({name, std::move(text)});
+  }
   // Replaces the four files with the new ones: every picture must be in.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
   Status Finish(const std::function<Status()>& at_commit_point = nullptr);
@@ -67,7 +72,8 @@ class PicturePacker {
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
-  std::vector<uint8_t> row_;  // one prepared row
+  std::vector<DisplayDataWriter::TextFile> also_;  // names and texts: AlsoWrite
+  std::vector<uint8_t> row_;                       // one prepared row
   size_t pictures_ = 0;
   uint64_t pixel_bytes_ = 0;
   uint32_t width_ = 0, height_ = 0, next_row_ = 0;  // the picture begun
