@@ -215,8 +215,9 @@ TEST(PictureRunTest, EveryPictureThatFailsToDecodeIsNamed) {
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) run.Picture(name, 300, 200);
   fs::create_directories(run.dir.path() / "out");
   WriteBytes(run.dir / "out/TABLE.BIN", "old table");
-  // Each picture is opened for its header, then again to be decoded: the
-  // fault strikes at the first open for decoding.
+  // Each picture is opened for its header (and its hash, for sources.txt),
+  // then again to be decoded: the fault strikes at the last open, for
+  // decoding.
   struct CountingFileSystem : FileSystemWrapper {
     Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
       opens += path.find("b.bmp") != std::string::npos;
@@ -228,8 +229,8 @@ TEST(PictureRunTest, EveryPictureThatFailsToDecodeIsNamed) {
   elsewhere.output_folder = run.Path("counted");
   ASSERT_EQ(run.Run({"b.bmp"}, counting, nullptr, elsewhere), kPicturesWritten);
   FaultyFileSystem files;
-  files.Add({Call::kOpenForReading, "b.bmp", EIO, counting.opens / 2});
-  files.Add({Call::kOpenForReading, "d.bmp", EIO, counting.opens / 2});
+  files.Add({Call::kOpenForReading, "b.bmp", EIO, counting.opens - 1});
+  files.Add({Call::kOpenForReading, "d.bmp", EIO, counting.opens - 1});
   EXPECT_EQ(run.Run({"a.bmp", "b.bmp", "c.bmp", "d.bmp"}, files), kExitFailed);
   EXPECT_EQ(run.err, run.Paths("rgb565pack: cannot open {b.bmp}: Input/output error\n"
                                "rgb565pack: cannot open {d.bmp}: Input/output error\n"

@@ -11,7 +11,7 @@ namespace {
 TEST(ContactSheetTest, EscapesTheWarningWords) {
   ContactSheetCard card;
   card.entry = {7, 2, 2, 0};
-  card.has_source = true;
+  card.source = ContactSheetCard::Source::kAsPacked;
   card.source_differences = "<b>\"odd\" & 'odd'</b>";
   const std::string page = ContactSheetHtml({card}, 8);
   EXPECT_NE(page.find("&lt;b&gt;&quot;odd&quot; &amp; &#39;odd&#39;&lt;/b&gt;"), std::string::npos);

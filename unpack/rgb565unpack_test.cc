@@ -604,7 +604,7 @@ TEST(Rgb565UnpackTest, AQuotedFolder) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "rgb565unpack: cannot open 'x'$'\\033''[2J/BMP_DATA/TABLE.BIN': No such "
-            "file or directory\n");
+            "file or directory; there is no folder 'x'$'\\033''[2J'\n");
 }
 
 // Each card is titled with its picture's name from BMP_FILE/names.txt, as

@@ -23,9 +23,9 @@
 // folder, or that another user's link leads to in a folder that others may
 // write (output_file.h's LinkTrust). Before writing, BMP_PREVIEW is cleared of
 // new files that a killed run left and of previews numbered past this pair's
-// count; nothing else in it is touched. A picture whose BMP would pass 4 GiB gets a note on `err` and no
-// preview, and its card says so. A pair whose BMPDATA.BIN ends past 4 GiB - 1
-// gets a warning on `err`: 32-bit readers cannot read it.
+// count; nothing else in it is touched. A picture whose BMP would pass 4 GiB gets a note on `err`
+// and no preview, and its card says so. A pair whose BMPDATA.BIN ends past 4 GiB - 1 gets a warning
+// on `err`: 32-bit readers cannot read it.
 //
 // Returns the exit status: 0 when the files agree (and the previews were
 // written), 1 when they do not or changed, 2 when a file cannot be read or
@@ -45,8 +45,21 @@ constexpr int kUnpackConsistent = 0;
 constexpr int kUnpackInconsistent = 1;
 constexpr int kUnpackFailed = 2;
 
+struct UnpackOptions {
+  // The folder given: the one that holds TABLE.BIN (rgb565pack's -o folder,
+  // the CMake function's <target>_pictures, BMP_DATA), or the one that holds
+  // BMP_DATA. Empty for none given: the working folder's BMP_DATA, as ever.
+  std::string folder;
+  // Where the previews go (-o); empty for BMP_PREVIEW beside the pair's folder.
+  std::string preview_folder;
+  bool check_only = false;  // --check
+};
+
 // `files` is the file system, which tests replace; `interrupt`, when given, is
 // looked at between rows.
+int RunUnpack(const UnpackOptions& options, std::FILE* out, std::FILE* err,
+              FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
+// The same for `dir` given as the folder.
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
               FileSystem& files = RealFileSystem(), const InterruptFlag* interrupt = nullptr);
 
