@@ -1,12 +1,12 @@
 #include "display_data/source_list.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace rgb565pack {
 namespace {
-
-constexpr uint64_t kPrime = 1099511628211ull;
 
 bool Escaped(unsigned char c) { return c == '%' || c < 0x20 || c == 0x7f; }
 
@@ -17,45 +17,26 @@ int HexValue(char c) {
   return -1;
 }
 
+// Whether `text` is a whole number, unsigned or (`is_signed`) signed, in
+// range; it goes to `*unsigned_value` or `*signed_value`.
+bool WholeNumber(const std::string& text, bool is_signed, uint64_t* unsigned_value,
+                 int64_t* signed_value) {
+  const size_t digits_from = is_signed && !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits_from || text.size() > 20) return false;
+  for (size_t i = digits_from; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  if (is_signed) {
+    *signed_value = std::strtoll(text.c_str(), &end, 10);
+  } else {
+    *unsigned_value = std::strtoull(text.c_str(), &end, 10);
+  }
+  return errno == 0 && end == text.c_str() + text.size();
+}
+
 }  // namespace
-
-void SourceHash::Add(const uint8_t* bytes, size_t count) {
-  length_ += count;
-  uint64_t hash = hash_;
-  for (; count >= 8; bytes += 8, count -= 8) {
-    uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];
-    hash = (hash ^ word) * kPrime;
-  }
-  if (count > 0) {
-    uint64_t word = 0;
-    for (size_t i = count; i-- > 0;) word = word << 8 | bytes[i];
-    hash = (hash ^ word) * kPrime;
-  }
-  hash_ = hash;
-}
-
-uint64_t SourceHash::Value() const { return (hash_ ^ length_) * kPrime; }
-
-Status HashSourceFile(FileSystem& files, const std::string& path, uint64_t* hash) {
-  File file;
-  FileFacts facts;
-  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) return opened;
-  constexpr size_t kBlockBytes = 1 << 20;  // a multiple of eight
-  std::vector<uint8_t> block(facts.length < kBlockBytes ? facts.length + 1 : kBlockBytes);
-  SourceHash sum;
-  for (uint64_t position = 0;;) {
-    size_t got = 0;
-    if (Status read = files.ReadAt(file, position, block.data(), block.size(), &got); !read.ok()) {
-      return read;
-    }
-    sum.Add(block.data(), got);
-    position += got;
-    if (got < block.size()) break;
-  }
-  *hash = sum.Value();
-  return Status::Ok();
-}
 
 bool IsSourcesFile(FileSystem& files, const std::string& path) {
   File file;
@@ -70,9 +51,10 @@ bool IsSourcesFile(FileSystem& files, const std::string& path) {
 std::string SourcesText(const std::vector<SourceRecord>& records) {
   std::string text = kSourcesFirstLine;
   for (size_t number = 0; number < records.size(); ++number) {
-    char start[48];
-    std::snprintf(start, sizeof start, "%03u %016llx ", static_cast<unsigned>(number % 1000),
-                  static_cast<unsigned long long>(records[number].hash));
+    char start[64];
+    std::snprintf(start, sizeof start, "%03u %llu %lld ", static_cast<unsigned>(number % 1000),
+                  static_cast<unsigned long long>(records[number].length),
+                  static_cast<long long>(records[number].changed));
     text += start;
     for (const char c : records[number].path) {
       if (Escaped(static_cast<unsigned char>(c))) {
@@ -98,22 +80,25 @@ bool SourcesFromText(const std::string& text, size_t count, std::vector<SourceRe
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    // "NNN HHHHHHHHHHHHHHHH PATH"
-    if (line.size() < 22 || line[3] != ' ' || line[20] != ' ') continue;
+    // "NNN LENGTH CHANGED PATH"
+    if (line.size() < 4 || line[3] != ' ') continue;
     size_t number = 0;
     bool good = true;
     for (size_t i = 0; i < 3; ++i) {
       good = good && line[i] >= '0' && line[i] <= '9';
       number = number * 10 + static_cast<size_t>(line[i] - '0');
     }
-    uint64_t hash = 0;
-    for (size_t i = 4; i < 20; ++i) {
-      const int digit = HexValue(line[i]);
-      good = good && digit >= 0;
-      hash = hash << 4 | static_cast<uint64_t>(digit < 0 ? 0 : digit);
-    }
+    const size_t length_end = line.find(' ', 4);
+    const size_t changed_end =
+        length_end == std::string::npos ? length_end : line.find(' ', length_end + 1);
+    if (!good || changed_end == std::string::npos) continue;
+    uint64_t length = 0;
+    int64_t changed = 0;
+    good = good && WholeNumber(line.substr(4, length_end - 4), false, &length, &changed) &&
+           WholeNumber(line.substr(length_end + 1, changed_end - length_end - 1), true, &length,
+                       &changed);
     std::string path;
-    for (size_t i = 21; i < line.size() && good; ++i) {
+    for (size_t i = changed_end + 1; i < line.size() && good; ++i) {
       if (line[i] != '%') {
         path += line[i];
         continue;
@@ -125,7 +110,7 @@ bool SourcesFromText(const std::string& text, size_t count, std::vector<SourceRe
       i += 2;
     }
     if (!good || number >= count || path.empty()) continue;
-    (*records)[number] = {path, hash};
+    (*records)[number] = {path, length, changed};
     any = true;
   }
   if (!any) records->assign(count, SourceRecord());

@@ -5,16 +5,18 @@
 // The format, written only by rgb565pack's picture mode (the page cannot
 // know paths, and writes none):
 //
-//   # rgb565pack sources: NNN, the FNV-1a 64 of the file, its path from here
-//   000 9f5c2a0b3d4e1f67 ../icons/logo.png
+//   # rgb565pack sources: NNN, the file's length and time of change, its path
+//   000 2113 1767434400123456789 ../icons/logo.png
 //
 // one line per picture, in the pair's order. The path is the way from the
 // pair's folder to the file, with "/" between parts (absolute where no way
 // leads, on another drive), and '%', control characters and DEL written as
-// %XX. The hash is FNV-1a 64 taken over the file's bytes eight at a time
-// (each group of eight read as a little-endian number, the last one filled
-// with zeros), then over its length: as telling as FNV-1a and eight times
-// faster, since a file is hashed again on every rgb565unpack run.
+// %XX. The length and the time of change (FileFacts::changed, as this
+// system keeps it) are the file's when rgb565pack read its header: a file
+// whose either differs now has changed since packing, as make and rsync
+// judge it. No hash: rgb565pack reads each picture once, as it decodes it,
+// which is after the file has to be begun; and a look costs rgb565unpack no
+// read of the sources.
 //
 // A classic run (the numbered BMP_FILE series) that finds a sources.txt
 // beside the pair replaces it, in the same commit, by the first line alone:
@@ -34,27 +36,18 @@
 namespace rgb565pack {
 
 constexpr char kSourcesFirstLine[] =
-    "# rgb565pack sources: NNN, the FNV-1a 64 of the file, its path from here\n";
+    "# rgb565pack sources: NNN, the file's length and time of change, its path\n";
 
 struct SourceRecord {
   std::string path;  // from the pair's folder, with "/"; empty for none
-  uint64_t hash = 0;
+  uint64_t length = 0;
+  int64_t changed = 0;  // FileFacts::changed
+  // Whether `facts`, the file's now, are still what was recorded.
+  bool Unchanged(const FileFacts& facts) const {
+    return facts.kind == FileFacts::Kind::kRegular && facts.length == length &&
+           facts.changed == changed;
+  }
 };
-
-// The hash of a file's bytes, given in any number of calls, each but the last
-// a multiple of eight bytes long.
-class SourceHash {
- public:
-  void Add(const uint8_t* bytes, size_t count);
-  uint64_t Value() const;
-
- private:
-  uint64_t hash_ = 14695981039346656037ull;
-  uint64_t length_ = 0;
-};
-
-// The hash of the file at `path`, read in blocks through `files`.
-Status HashSourceFile(FileSystem& files, const std::string& path, uint64_t* hash);
 
 // Whether the regular file at `path` is this tool's sources.txt, by its first
 // line (a link is looked through).

@@ -6,7 +6,7 @@
 // network. It links by relative paths with "/" (which browsers take on every
 // system) to NNN.bmp beside it and to each source that is there: the file
 // that sources.txt names (picture mode), or BMP_FILE/NNN.bmp (a numbered
-// series). A recorded source whose bytes are no longer those packed is shown
+// series). A recorded source whose length or time of change differs is shown
 // marked as changed, and a missing one is named as missing; the summary line
 // counts them. Only fixed names, numbers, links escaped as URLs, the layout
 // warning's words and the pictures' names and paths go into the page, and

@@ -9,6 +9,7 @@
 
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/source_list.h"
 #include "display_data/table_entry.h"
@@ -446,15 +447,13 @@ void DescribeSource(FileSystem& files, const Places& places, const std::string& 
     if (record.path.empty()) return;
     path = record.path;
     card->source_label = RelativeWay(current, PlainAbsolutePath(current, path));
-    uint64_t hash = 0;
     FileFacts facts;
     if (!files.LookThrough(path, &facts).ok() || facts.kind == FileFacts::Kind::kMissing) {
       card->source = ContactSheetCard::Source::kMissing;
       return;
     }
-    card->source = HashSourceFile(files, path, &hash).ok() && hash == record.hash
-                       ? ContactSheetCard::Source::kAsPacked
-                       : ContactSheetCard::Source::kChanged;
+    card->source = record.Unchanged(facts) ? ContactSheetCard::Source::kAsPacked
+                                           : ContactSheetCard::Source::kChanged;
   }
   const std::string way = RelativeWay(previews_plain, PlainAbsolutePath(current, path));
   const bool drive = way.size() > 1 && way[1] == ':';
