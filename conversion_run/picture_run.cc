@@ -256,6 +256,8 @@ class PictureRun {
       return;
     }
     PicturePacker packer(files_);
+    packer.SetByteOrder(options_.byte_order);
+    packer.SetCSource(options_.c_source);
     bool said = false;
     const Status begun =
         packer.Begin(folder, Names(), options_.prep, [&](const std::string& locked) {

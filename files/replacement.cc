@@ -11,9 +11,10 @@
 namespace rgb565pack {
 namespace {
 
-// The record: this line, then each file's new file, target and the old
-// file's second name (empty for none), each followed by a zero byte: no path
-// can hold one. Paths are absolute, so that any run can finish the commit.
+// The record: this line, then each file's new file (empty for a file to
+// remove), target and the old file's second name (empty for none), each
+// followed by a zero byte: no path can hold one. Paths are absolute, so that any run can finish the
+// commit.
 constexpr char kRecordHeader[] = "rgb565pack commit 1\n";
 constexpr uint64_t kMostRecordBytes = 1 << 20;
 
@@ -37,7 +38,8 @@ Status ReadWhole(FileSystem& files, const std::string& path, std::string* text, 
 }
 
 // Finishes the commit that a killed run left in `folder`, if any: renames
-// every new file still there over its target, then removes the record and
+// every new file still there over its target, removes the regular files that
+// the commit removes, then removes the record and
 // the old files' second names. A record that holds nothing readable (a power
 // cut can leave it empty) is removed: the run that follows writes every file.
 Status FinishKilledCommit(FileSystem& files, const std::string& folder, bool* finished) {
@@ -57,6 +59,12 @@ Status FinishKilledCommit(FileSystem& files, const std::string& folder, bool* fi
   }
   for (size_t i = 0; i + 2 < fields.size(); i += 3) {
     FileFacts facts;
+    if (fields[i].empty()) {
+      if (files.Look(fields[i + 1], &facts).ok() && facts.kind == FileFacts::Kind::kRegular) {
+        (void)files.Remove(fields[i + 1]);
+      }
+      continue;
+    }
     if (!files.Look(fields[i], &facts).ok() || facts.kind != FileFacts::Kind::kRegular) continue;
     if (Status renamed = files.Rename(fields[i], fields[i + 1]); !renamed.ok()) {
       return renamed.WithMessage("cannot finish the replace that a killed run left in " +
@@ -78,7 +86,11 @@ Replacement::Replacement(FileSystem& files) : files_(files) {}
 Replacement::~Replacement() { Abandon(); }
 
 void Replacement::Add(OutputFile* file, const std::string& path) {
-  entries_.push_back({file, path, ""});
+  entries_.push_back({file, path, "", false});
+}
+
+void Replacement::AddRemoval(OutputFile* file, const std::string& path) {
+  entries_.push_back({file, path, "", true});
 }
 
 Status Replacement::Begin(const std::function<void(const std::string&)>& waiting) {
@@ -121,6 +133,7 @@ Status Replacement::Begin(const std::function<void(const std::string&)>& waiting
     RemoveStaleTemporaries(files_, folder, names);
   }
   for (Entry& entry : entries_) {
+    if (entry.removal) continue;
     if (Status created = entry.file->Create(); !created.ok()) {
       Abandon();
       return created;
@@ -172,9 +185,10 @@ Status Replacement::WriteRecord(const std::string& folder) {
     return path.empty() || !absolute || IsAbsolutePath(path) ? path : JoinPath(here, path);
   };
   std::string text = kRecordHeader;
+  const std::string none;
   for (const Entry& entry : entries_) {
     for (const std::string* field :
-         {&entry.file->temporary(), &entry.file->target(), &entry.keeper}) {
+         {entry.removal ? &none : &entry.file->temporary(), &entry.file->target(), &entry.keeper}) {
       text += whole(*field);
       text += '\0';
     }
@@ -192,6 +206,7 @@ Status Replacement::WriteRecord(const std::string& folder) {
 
 Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
   for (const Entry& entry : entries_) {
+    if (entry.removal) continue;
     if (Status finished = entry.file->Finish(); !finished.ok()) {
       Abandon();
       return finished;
@@ -224,6 +239,15 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     OutputFile& file = *entries_[i].file;
+    if (entries_[i].removal) {
+      if (file.target_facts().kind == FileFacts::Kind::kMissing) continue;
+      if (Status removed = files_.Remove(file.target()); !removed.ok() && !removed.IsNotFound()) {
+        if (Status undone = Undo(i); !undone.ok()) return undone;
+        Abandon();
+        return removed;
+      }
+      continue;
+    }
     if (Status renamed = files_.Rename(file.temporary(), file.target()); !renamed.ok()) {
       if (Status undone = Undo(i); !undone.ok()) return undone;
       Abandon();
@@ -261,6 +285,8 @@ Status Replacement::Undo(size_t renamed) {
     if (!entry.keeper.empty()) {
       undone = files_.Rename(entry.keeper, target);
       if (undone.ok()) entry.keeper.clear();
+    } else if (entry.removal && entry.file->target_facts().kind == FileFacts::Kind::kMissing) {
+      continue;  // nothing was there, nothing was removed
     } else if (entry.file->target_facts().kind == FileFacts::Kind::kMissing) {
       undone = files_.Remove(target);
     } else {

@@ -20,7 +20,7 @@
 //   4. each old file gets a second name (a hard link), so that no rename has
 //      to free a file and the renames take no time;
 //   5. the new files are renamed over the old ones, in the order they were
-//      added (TABLE.BIN last);
+//      added (TABLE.BIN last), and the files to remove are removed there;
 //   6. the record is removed, then the old files' second names.
 // A run killed in steps 3 to 6 leaves the record: rgb565unpack --check
 // refuses the files while it is there (InterruptedCommit), and the next run
@@ -55,6 +55,11 @@ class Replacement {
   // Adds a file to replace with `file`'s bytes: `path`, or a link's final
   // target. `file` stays the caller's; Begin opens it.
   void Add(OutputFile* file, const std::string& path);
+  // Adds a file that the new set does not have: the file at `path` (or a
+  // link's final target), if there is one, is removed in the commit, in
+  // turn with the renames, and put back if the commit is undone. `file` only
+  // resolves it: nothing is written.
+  void AddRemoval(OutputFile* file, const std::string& path);
   // Resolves every file (refusing a folder, FIFO, device or socket, and two
   // paths to one file), locks their folders (calling `waiting` with a folder
   // before waiting for another run that holds it), finishes a killed run's
@@ -78,6 +83,7 @@ class Replacement {
     OutputFile* file;
     std::string path;
     std::string keeper;  // the old file's second name during the commit
+    bool removal;        // removed, not replaced
   };
   Status Lock(const std::vector<std::string>& folders,
               const std::function<void(const std::string&)>& waiting);

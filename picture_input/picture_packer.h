@@ -32,6 +32,15 @@ class PicturePacker {
 
   explicit PicturePacker(FileSystem& files = RealFileSystem(), uint64_t most_pixel_bytes = kNoCap);
 
+  // For the next Begin: the order of each pixel's bytes (low first when
+  // never set), and a C source of the pair at `path` (none when empty); see
+  // display_data_writer.h.
+  void SetByteOrder(ByteOrder order) { writer_.SetByteOrder(order); }
+  void SetCSource(std::string path) {
+    c_source_ = !path.empty();
+    writer_.SetCSource(std::move(path));
+  }
+
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which tells
   // `waiting` of a folder that another run holds). The pictures must come in
@@ -73,6 +82,7 @@ class PicturePacker {
   uint64_t pixel_bytes_ = 0;
   uint32_t width_ = 0, height_ = 0, next_row_ = 0;  // the picture begun
   bool open_ = false;
+  bool c_source_ = false;
 };
 
 }  // namespace rgb565pack
