@@ -112,6 +112,18 @@ if(RGB565PACK_READER_TEST)
   endif()
 endif()
 
+# The Arduino library's example on an ATmega328P (an Uno) under simavr: the
+# reader where int has 16 bits, its checksums against the host's (skipped
+# without arduino-builder, arduino-core-avr, gcc-avr or simavr).
+if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
+  add_test(NAME avr.arduino_example
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/arduino/run.sh ${CMAKE_BINARY_DIR}/avr
+            ${PROJECT_VERSION} $<TARGET_FILE:rgb565pack> ${Python3_EXECUTABLE}
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures/png_grey1.png
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures/bmp_served.bmp)
+  set_tests_properties(avr.arduino_example PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 # The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
 include(display_reader/examples/adapters/adapters.cmake)
 
