@@ -722,6 +722,71 @@ TEST(Rgb565packTest, AnInterruptLeavesTheOldPair) {
   }
 }
 
+// The case, as users: in a folder that others may write, a link
+// planted by another user is not followed, and nothing is written; the
+// runner's own links and the folder owner's are. The runner is nobody, the
+// folder's owner and the planter are two more users; so root runs it alone.
+// rgb565unpack's BMP_PREVIEW is held to the same rule.
+TEST(Rgb565packTest, FollowsNoLinkThatAnotherUserPlanted) {
+  if (UnderWindows() || geteuid() != 0) GTEST_SKIP() << "needs root, to be three users";
+  constexpr uid_t kRunner = 65534, kFolderOwner = 61001, kPlanter = 61002;
+  const struct {
+    const char* program;
+    const char* arguments;  // series mode, or picture mode into -o out
+    const char* link;       // in a shared folder, as messages name it
+    uid_t link_owner;
+    bool followed;
+  } cases[] = {
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kPlanter, false},
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kRunner, true},
+      {"rgb565pack", "", "./BMP_DATA/TABLE.BIN", kFolderOwner, true},
+      {"rgb565pack", "-o out BMP_FILE/000.bmp", "out/pictures.h", kPlanter, false},
+      {"rgb565unpack", "", "./BMP_PREVIEW", kPlanter, false},
+      {"rgb565unpack", "", "./BMP_PREVIEW", kRunner, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments + " " + c.link);
+    const bool unpack = std::string(c.program) == "rgb565unpack";
+    WorkingDirectory dir;
+    dir.AddPicture(0, 2, 2);
+    if (unpack) {
+      ASSERT_EQ(dir.Run().status, 1);  // the pair to check
+    }
+    fs::create_directories(dir.work() / "out");
+    const fs::path home = dir.work() / "home", thesis = home / "thesis.txt";
+    fs::create_directories(home);
+    WriteBytes(thesis, "chapter one");
+    ASSERT_EQ(chown(thesis.c_str(), kRunner, kRunner), 0);
+    ASSERT_EQ(chown(home.c_str(), kRunner, kRunner), 0);
+    for (const char* shared : {"", "BMP_DATA", "out"}) {
+      ASSERT_EQ(chown((dir.work() / shared).c_str(), kFolderOwner, kFolderOwner), 0);
+      ASSERT_EQ(chmod((dir.work() / shared).c_str(), 02777), 0);
+    }
+    fs::create_symlink(unpack ? home : thesis, dir.work() / c.link);
+    ASSERT_EQ(lchown((dir.work() / c.link).c_str(), c.link_owner, c.link_owner), 0);
+    const RunResult run =
+        testing::RunProgram(c.program, dir.work(), c.arguments, dir.work().parent_path(), "",
+                            testing::WithoutRootRights());
+    if (c.followed) {
+      EXPECT_EQ(run.status, unpack ? 0 : 1) << run.err;
+      EXPECT_TRUE(unpack ? fs::exists(home / "index.html")
+                         : ReadBytes(thesis) == ExpectedEntry(0, 2, 2, 0));
+      EXPECT_TRUE(fs::is_symlink(dir.work() / c.link));
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string(c.program) + ": " + c.link +
+                           " is a link owned by another user, in a folder that others may "
+                           "write: it is not followed, as links there are only when they are "
+                           "yours or the folder owner's; remove the link, or make it yourself\n");
+    EXPECT_EQ(ReadBytes(thesis), "chapter one");
+    EXPECT_EQ(testing::SortedNames(home), std::vector<std::string>{"thesis.txt"});
+    if (!unpack) {
+      EXPECT_EQ(FilesIn(fs::path(dir.work() / c.link).parent_path()), 1u);  // the link alone
+    }
+  }
+}
+
 // Run in the wrong folder (no BMP_FILE, but a good BMP_DATA): nothing changes,
 // and the advice is where to run.
 TEST(Rgb565packTest, TheWrongFolderChangesNothing) {

@@ -68,6 +68,12 @@ struct FileFacts {
   uint64_t device = 0;       // with `inode`, which file it is; both 0 where unknown
   uint64_t inode = 0;
   bool owned_by_me = true;  // the program's own user owns it (always, where owners are unknown)
+  // The owner's user id, and whether users besides the owner may write it
+  // (its group's or everyone's write bit). Where owners are unknown (Windows):
+  // kUnknownOwner, and nobody else may write.
+  static constexpr uint64_t kUnknownOwner = UINT64_MAX;
+  uint64_t owner = kUnknownOwner;
+  bool writable_by_others = false;
   bool SameFileAs(const FileFacts& other) const {
     return inode != 0 && device == other.device && inode == other.inode;
   }

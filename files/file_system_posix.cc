@@ -41,6 +41,8 @@ FileFacts FactsFrom(const struct stat& s) {
   facts.device = static_cast<uint64_t>(s.st_dev);
   facts.inode = static_cast<uint64_t>(s.st_ino);
   facts.owned_by_me = s.st_uid == geteuid();
+  facts.owner = static_cast<uint64_t>(s.st_uid);
+  facts.writable_by_others = (s.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 #if defined(__linux__)
   facts.changed = int64_t{s.st_mtim.tv_sec} * 1000000000 + s.st_mtim.tv_nsec;
 #else

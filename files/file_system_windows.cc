@@ -71,6 +71,8 @@ FileFacts FactsFrom(const StatBuffer& s) {
                     : type == _S_IFDIR ? "a folder"
                                        : "a device";
   facts.changed = s.st_mtime;
+  // Owners are not looked at here: owned_by_me stays true, owner unknown, and
+  // no folder counts as written by others, so no link is refused for its owner.
   return facts;
 }
 

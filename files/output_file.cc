@@ -35,19 +35,64 @@ void RemoveIfDead(FileSystem& files, const std::string& path) {
   }
 }
 
+Status TooManyLinks(const std::string& path) {
+  return Status::CannotOpen("cannot open " + PrintableName(path) + ": too many links");
+}
+
+// Moves `path` on to what the link there points to. A relative link is read
+// from the link's own folder.
+Status NextOnTheWay(FileSystem& files, std::string* path) {
+  std::string link;
+  if (Status read = files.ReadLink(*path, &link); !read.ok()) return read;
+  *path = IsAbsolutePath(link) ? link : JoinPath(FolderOf(*path), link);
+  return Status::Ok();
+}
+
+// Whether the link at `path`, with facts `link`, may be followed to write
+// where it leads: in a folder that only its owner may write, any link is; in
+// one that others may write, only the running user's and the folder owner's.
+Status MayFollow(FileSystem& files, const std::string& path, const FileFacts& link) {
+  if (link.owned_by_me) return Status::Ok();
+  FileFacts folder;
+  if (Status looked = files.LookThrough(FolderOf(path), &folder); !looked.ok()) return looked;
+  if (!folder.writable_by_others ||
+      (folder.owner != FileFacts::kUnknownOwner && link.owner == folder.owner)) {
+    return Status::Ok();
+  }
+  return Status::CannotOpen(
+      PrintableName(path) +
+      " is a link owned by another user, in a folder that others may write: it is not followed, "
+      "as links there are only when they are yours or the folder owner's; remove the link, or "
+      "make it yourself");
+}
+
+// The links that lead to `folder`, at its last part, each as MayFollow allows.
+Status FollowableFolder(FileSystem& files, std::string folder) {
+  for (int links = 0;; ++links) {
+    FileFacts facts;
+    if (Status looked = files.Look(folder, &facts); !looked.ok()) return looked;
+    if (facts.kind != FileFacts::Kind::kLink) return Status::Ok();
+    if (links == kMostLinks) return TooManyLinks(folder);
+    if (Status may = MayFollow(files, folder, facts); !may.ok()) return may;
+    if (Status next = NextOnTheWay(files, &folder); !next.ok()) return next;
+  }
+}
+
 }  // namespace
 
-Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts) {
+Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts,
+                   LinkTrust trust) {
   for (int links = 0;; ++links) {
+    if (trust == LinkTrust::kOwnersOnly) {
+      if (Status folder = FollowableFolder(files, FolderOf(path)); !folder.ok()) return folder;
+    }
     if (Status looked = files.Look(path, facts); !looked.ok()) return looked;
     if (facts->kind != FileFacts::Kind::kLink) break;
-    if (links == kMostLinks) {
-      return Status::CannotOpen("cannot open " + PrintableName(path) + ": too many links");
+    if (links == kMostLinks) return TooManyLinks(path);
+    if (trust == LinkTrust::kOwnersOnly) {
+      if (Status may = MayFollow(files, path, *facts); !may.ok()) return may;
     }
-    std::string link;
-    if (Status read = files.ReadLink(path, &link); !read.ok()) return read;
-    // A relative link is read from the link's own folder.
-    path = IsAbsolutePath(link) ? link : JoinPath(FolderOf(path), link);
+    if (Status next = NextOnTheWay(files, &path); !next.ok()) return next;
   }
   *target = path;
   return Status::Ok();
@@ -107,7 +152,7 @@ Status OutputFile::Resolve(const std::string& path, Mode mode) {
   target_facts_ = FileFacts();
   if (mode == Mode::kWriteOver) return status_;
   if (mode == Mode::kReplaceLinkTarget) {
-    Fail(FinalTarget(files_, path, &target_, &target_facts_));
+    Fail(FinalTarget(files_, path, &target_, &target_facts_, LinkTrust::kOwnersOnly));
   } else {
     Fail(files_.Look(path, &target_facts_));
     // A link is replaced like a missing file: nothing of it carries over.

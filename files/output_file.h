@@ -18,6 +18,9 @@
 //   new file is written beside the link's final target (a relative link is
 //   read from its own folder) and renamed onto that target, as
 //   `sed -i --follow-symlinks` does; a dangling link's target is created.
+//   In a folder that other users may write, only the running user's links
+//   and the folder owner's are followed (LinkTrust::kOwnersOnly below):
+//   another's link there is refused before anything is created.
 //   In both, a folder, FIFO, device or socket at NAME (or at the target) is
 //   refused before anything is created.
 // - kWriteOver, for the benchmark's I/O floor: the file itself is opened
@@ -131,9 +134,24 @@ bool IsTemporaryName(const std::string& candidate, const std::string& name = "")
 void RemoveStaleTemporaries(FileSystem& files, const std::string& folder,
                             const std::vector<std::string>& names = {});
 
+// Which links FinalTarget follows.
+// - kAny: every link, to read what it leads to.
+// - kOwnersOnly: to write there. In a folder that users other than its owner
+//   may write (its group's or everyone's write bit, sticky or not), a link is
+//   followed only when the running user or the folder's owner owns it: the
+//   rule of Linux's fs.protected_symlinks, there only for sticky folders that
+//   everyone may write. So a link planted by another user never leads a run
+//   to replace a file of the running user's. It holds for each link on the
+//   way, and for the links at the last part of each one's folder (BMP_DATA,
+//   an -o folder). A link that breaks it is refused as CannotOpen, naming the
+//   link and the way out. Where owners are unknown (Windows) nothing is
+//   refused.
+enum class LinkTrust { kAny, kOwnersOnly };
+
 // Follows `path` through symbolic links to the file they end at (which may be
 // missing), and gives that file's facts.
-Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts);
+Status FinalTarget(FileSystem& files, std::string path, std::string* target, FileFacts* facts,
+                   LinkTrust trust = LinkTrust::kAny);
 
 }  // namespace rgb565pack
 

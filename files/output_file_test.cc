@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,124 @@ TEST(OutputFileTest, ReplacesALinksTargetAndKeepsWhatItWas) {
   ASSERT_TRUE(WriteFile(dir / "BMP_DATA/dangling", OutputFile::Mode::kReplaceLinkTarget, "x").ok());
   EXPECT_EQ(ReadBytes(dir / "BMP_DATA/made.bin"), "x");
   EXPECT_TRUE(fs::is_symlink(dir / "BMP_DATA/dangling"));
+}
+
+// Owners and shared folders as a test sets them, on the machine's own files:
+// each path in `owners` is that user's, the rest are the running user's
+// (kMe); the folders in `shared` may be written by others.
+class MadeUpOwners : public FileSystemWrapper {
+ public:
+  static constexpr uint64_t kMe = 1000;
+  std::map<std::string, uint64_t> owners;
+  std::set<std::string> shared;
+
+  Status Look(const std::string& path, FileFacts* facts) override {
+    const fs::path named(path);
+    return Patched(FileSystemWrapper::Look(path, facts),
+                   fs::weakly_canonical(named.parent_path()) / named.filename(), facts);
+  }
+  Status LookThrough(const std::string& path, FileFacts* facts) override {
+    return Patched(FileSystemWrapper::LookThrough(path, facts), fs::weakly_canonical(path), facts);
+  }
+
+ private:
+  Status Patched(Status looked, const fs::path& key, FileFacts* facts) {
+    if (!looked.ok() || facts->kind == FileFacts::Kind::kMissing) return looked;
+    const auto owner = owners.find(key.string());
+    facts->owner = owner == owners.end() ? kMe : owner->second;
+    facts->owned_by_me = facts->owner == kMe;
+    facts->writable_by_others = shared.count(key.string()) != 0;
+    return looked;
+  }
+};
+
+// A link is followed to write where it leads only when its folder is the
+// owner's alone, or the link is the running user's or the folder owner's;
+// each link on the way counts, and so does a link at the folder's own name.
+// A refused one leaves every file as it was.
+TEST(OutputFileTest, FollowsOnlyLinksThatNoOtherUserPlanted) {
+  constexpr uint64_t kTeamLead = 3000, kMallory = 2000;
+  const struct {
+    const char* name;
+    uint64_t link_owner;
+    bool shared_folder;
+    const char* hop_owner;  // non-null: the link leads on through team/hop/TABLE.BIN
+    bool data_folder_is_link;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared folder", kMallory, true, nullptr, false, false},
+      {"your own link in a shared folder", MadeUpOwners::kMe, true, nullptr, false, true},
+      {"the folder owner's link", kTeamLead, true, nullptr, false, true},
+      {"another user's link in a folder that only its owner writes", kMallory, false, nullptr,
+       false, true},
+      {"your link, then another user's in a shared folder", MadeUpOwners::kMe, true, "mallory",
+       false, false},
+      {"your link, then the folder owner's", MadeUpOwners::kMe, true, "lead", false, true},
+      {"a shared folder's BMP_DATA that is another user's link", kMallory, true, nullptr, true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    const fs::path dir = fs::canonical(temp.path());
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "team" / "hop");
+    WriteBytes(dir / "home" / "thesis.txt", "chapter one");
+    MadeUpOwners files;
+    const fs::path team_data = dir / "team" / "BMP_DATA";
+    fs::path link = team_data / "TABLE.BIN";
+    if (c.data_folder_is_link) {
+      fs::create_directories(dir / "home" / "BMP_DATA");
+      fs::create_directory_symlink(dir / "home" / "BMP_DATA", team_data);
+      link = dir / "home" / "BMP_DATA" / "TABLE.BIN";  // in the victim's own folder
+      fs::create_symlink(dir / "home" / "thesis.txt", link);
+    } else {
+      fs::create_directories(team_data);
+      files.owners[link.string()] = c.link_owner;
+      if (c.hop_owner != nullptr) {
+        const fs::path hop = dir / "team" / "hop" / "TABLE.BIN";
+        fs::create_symlink("../hop/TABLE.BIN", link);
+        fs::create_symlink(dir / "home" / "thesis.txt", hop);
+        files.owners[hop.string()] = std::string(c.hop_owner) == "lead" ? kTeamLead : kMallory;
+        files.owners[(dir / "team" / "hop").string()] = kTeamLead;
+        files.shared.insert((dir / "team" / "hop").string());
+      } else {
+        fs::create_symlink(dir / "home" / "thesis.txt", link);
+      }
+    }
+    files.owners[(dir / "team").string()] = kTeamLead;
+    files.owners[team_data.string()] = c.data_folder_is_link ? c.link_owner : kTeamLead;
+    if (c.shared_folder) {
+      files.shared.insert((dir / "team").string());
+      if (!c.data_folder_is_link) files.shared.insert(team_data.string());
+    }
+
+    OutputFile file(16, files);
+    const Status opened = file.Open(team_data / "TABLE.BIN", OutputFile::Mode::kReplaceLinkTarget);
+    if (c.followed) {
+      ASSERT_TRUE(opened.ok()) << opened.message();
+      (void)file.Write(reinterpret_cast<const uint8_t*>("a table"), 7);
+      ASSERT_TRUE(file.Close().ok());
+      EXPECT_EQ(ReadBytes(dir / "home" / "thesis.txt"), "a table");
+      continue;
+    }
+    EXPECT_TRUE(opened.IsCannotOpen());
+    const std::string refused = c.data_folder_is_link    ? team_data.string()
+                                : c.hop_owner != nullptr ? (team_data / "../hop/TABLE.BIN").string()
+                                                         : link.string();
+    EXPECT_EQ(opened.message(),
+              refused +
+                  " is a link owned by another user, in a folder that others may write: it is "
+                  "not followed, as links there are only when they are yours or the folder "
+                  "owner's; remove the link, or make it yourself");
+    file.Abandon();
+    EXPECT_EQ(ReadBytes(dir / "home" / "thesis.txt"), "chapter one");
+    const std::vector<std::string> home = c.data_folder_is_link
+                                              ? std::vector<std::string>{"BMP_DATA", "thesis.txt"}
+                                              : std::vector<std::string>{"thesis.txt"};
+    EXPECT_EQ(Names(dir / "home"), home);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
 }
 
 // Replacing a name: a link there is replaced, never written through, and

@@ -1,6 +1,7 @@
 #include "unpack/contact_sheet.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "bitmap_input/bmp_layout.h"
 #include "program/working_folder.h"
@@ -98,9 +99,15 @@ std::string Card(const ContactSheetCard& card) {
 
 }  // namespace
 
+bool IsContactSheetStart(const uint8_t* start, size_t length) {
+  const size_t mark_length = sizeof kContactSheetMark - 1;
+  return length >= mark_length && std::memcmp(start, kContactSheetMark, mark_length) == 0;
+}
+
 std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_t pixel_bytes) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
+  std::string html = kContactSheetMark;
+  html +=
+      "<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
       "  <title>rgb565unpack: contact sheet</title>\n  <style>\n";
   html += kStyle;
   html += "\n  </style>\n</head>\n<body>\n  <h1>Contact sheet</h1>\n";

@@ -11,6 +11,7 @@
 #ifndef RGB565PACK_UNPACK_CONTACT_SHEET_H_
 #define RGB565PACK_UNPACK_CONTACT_SHEET_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct ContactSheetCard {
   // empty when it has the layout, or when there is no source.
   std::string source_differences;
 };
+
+// The page's name in BMP_PREVIEW.
+constexpr char kContactSheetName[] = "index.html";
+// The page's first line, which tells rgb565unpack's own contact sheet from
+// another index.html: the page is replaced only when it starts so.
+constexpr char kContactSheetMark[] =
+    "<!DOCTYPE html><!-- made by rgb565unpack, which replaces it on each run -->\n";
+// Whether the first bytes of a file, `start` (`length` of them), are the mark.
+bool IsContactSheetStart(const uint8_t* start, size_t length);
 
 // The whole page, for the pictures of a checked table that hold `pixel_bytes`
 // bytes of pixel data in all.

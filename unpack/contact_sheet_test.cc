@@ -18,5 +18,17 @@ TEST(ContactSheetTest, EscapesTheWarningWords) {
   EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
+// The page starts with its mark, the first line that tells rgb565unpack's own
+// page from another index.html; the doctype stays first.
+TEST(ContactSheetTest, StartsWithItsMark) {
+  const std::string page = ContactSheetHtml({}, 0);
+  const auto* start = reinterpret_cast<const uint8_t*>(page.data());
+  EXPECT_EQ(page.rfind("<!DOCTYPE html><!-- ", 0), 0u);
+  EXPECT_TRUE(IsContactSheetStart(start, page.size()));
+  EXPECT_FALSE(IsContactSheetStart(start, sizeof kContactSheetMark - 2));  // cut short
+  const std::string other = "<!DOCTYPE html>\n<html lang=\"en\">\n";
+  EXPECT_FALSE(IsContactSheetStart(reinterpret_cast<const uint8_t*>(other.data()), other.size()));
+}
+
 }  // namespace
 }  // namespace rgb565pack

@@ -32,6 +32,8 @@ namespace rgb565pack {
 // The mark in a preview's file header (its four reserved bytes, 6 to 9),
 // which tells rgb565unpack's own previews from other BMP files.
 constexpr char kPreviewMark[4] = {'r', '5', '6', '5'};
+// How many of a file's first bytes IsPreviewStart looks at.
+constexpr size_t kPreviewMarkEnd = 6 + sizeof kPreviewMark;
 // Whether the first bytes of a file, `start` (`length` of them), are a
 // preview's: "BM" and the mark.
 bool IsPreviewStart(const uint8_t* start, size_t length);

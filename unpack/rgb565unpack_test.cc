@@ -283,9 +283,10 @@ TEST(Rgb565UnpackTest, CheckFailsWhenThePixelDataCannotBeRead) {
   EXPECT_EQ(fifo.err, "rgb565unpack: ./BMP_DATA/BMPDATA.BIN is a FIFO, not a regular file\n");
 }
 
-// The previews are written under a temporary name and renamed into place: a
-// link planted at a preview's name is replaced, and its target left alone. A
-// FIFO among the sources is not read (the card says there is no source).
+// A link planted at a preview's name is not rgb565unpack's: the run is
+// refused, and the link and its target are left alone. Without it, the
+// previews are written under a temporary name and renamed into place. A FIFO
+// among the sources is not read (the card says there is no source).
 TEST(Rgb565UnpackTest, WritesPreviewsInPlaceOfWhatStoodThere) {
   if (testing::UnderWindows()) GTEST_SKIP() << "links and FIFOs are POSIX things";
   PackedDirectory dir;
@@ -294,15 +295,108 @@ TEST(Rgb565UnpackTest, WritesPreviewsInPlaceOfWhatStoodThere) {
   fs::create_symlink("../target.txt", dir.Previews() / "000.bmp");
   fs::remove(dir.work() / "BMP_FILE" / "001.bmp");
   ASSERT_EQ(mkfifo((dir.work() / "BMP_FILE" / "001.bmp").c_str(), 0644), 0);
+  const RunResult refused = dir.Unpack();
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "rgb565unpack: ./BMP_PREVIEW holds 000.bmp, which rgb565unpack did not make and does "
+            "not write over: move it away, or make BMP_PREVIEW a folder of its own\n");
+  EXPECT_EQ(ReadBytes(dir.work() / "target.txt"), "not to be written through");
+  EXPECT_TRUE(fs::is_symlink(dir.Previews() / "000.bmp"));
+
+  fs::remove(dir.Previews() / "000.bmp");
   const RunResult run = dir.Unpack();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir.work() / "target.txt"), "not to be written through");
-  EXPECT_FALSE(fs::is_symlink(dir.Previews() / "000.bmp"));
   EXPECT_EQ(ReadBytes(dir.Previews() / "000.bmp").size(), kPixelArrayStart + 16 * 48);
   const std::string page = ReadBytes(dir.Previews() / "index.html");
   EXPECT_EQ(page.find("BMP_FILE/001.bmp"), std::string::npos);
   for (const auto& file : fs::directory_iterator(dir.Previews())) {
     EXPECT_NE(file.path().extension(), ".tmp");
+  }
+}
+
+// rgb565unpack writes only over files that it made, by their marks (a
+// preview's in its header, the page's on its first line): a BMP_PREVIEW that
+// holds another file at a name it writes is refused, naming them, with
+// nothing written; its own files from an earlier run are replaced, and files
+// at other names are left. The case: BMP_PREVIEW a link to the home
+// folder, which holds the user's index.html and 000.bmp.
+TEST(Rgb565UnpackTest, WritesOverOnlyWhatItMade) {
+  const std::string plain_bmp = std::string("BM\0\0\0\0\0\0\0\0", 10) + std::string(44, '\0');
+  const std::string refusal_end =
+      ", which rgb565unpack did not make and does not write over: move them away, or make "
+      "BMP_PREVIEW a folder of its own\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // in BMP_PREVIEW beforehand
+    const char* folder_there;  // non-null: a folder by this name in BMP_PREVIEW too
+    bool run_before;           // rgb565unpack ran there before
+    bool preview_folder_is_link;
+    std::string err;  // empty: the run goes on
+  } cases[] = {
+      {"the user's index.html and 000.bmp",
+       {{"index.html", "<p>my page</p>"}, {"000.bmp", plain_bmp}},
+       nullptr,
+       false,
+       false,
+       "./BMP_PREVIEW holds 000.bmp and index.html" + refusal_end},
+      {"the issue's: BMP_PREVIEW a link to the home folder",
+       {{"index.html", "<p>my page</p>"}, {"000.bmp", plain_bmp}, {"005.bmp", plain_bmp}},
+       nullptr,
+       false,
+       true,
+       "./BMP_PREVIEW holds 000.bmp and index.html" + refusal_end},
+      {"a page that starts as rgb565unpack's once did",
+       {{"index.html", "<!DOCTYPE html>\n<html lang=\"en\">"}},
+       nullptr,
+       false,
+       false,
+       "./BMP_PREVIEW holds index.html, which rgb565unpack did not make and does not write "
+       "over: move it away, or make BMP_PREVIEW a folder of its own\n"},
+      {"a folder at a preview's name",
+       {},
+       "001.bmp",
+       false,
+       false,
+       "./BMP_PREVIEW holds 001.bmp, which rgb565unpack did not make and does not write over: "
+       "move it away, or make BMP_PREVIEW a folder of its own\n"},
+      {"its own files from an earlier run", {}, nullptr, true, false, ""},
+      {"files at names that it does not write",
+       {{"notes.txt", "mine"}, {"005.bmp", plain_bmp}},
+       "notes",
+       true,
+       false,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.preview_folder_is_link && testing::UnderWindows()) continue;
+    PackedDirectory dir;
+    if (c.run_before) {
+      ASSERT_EQ(dir.Unpack().status, 0);
+    }
+    const fs::path folder = c.preview_folder_is_link ? dir.work() / "home" : dir.Previews();
+    fs::create_directories(folder);
+    if (c.preview_folder_is_link) fs::create_directory_symlink("home", dir.Previews());
+    for (const auto& [name, bytes] : c.files) WriteBytes(folder / name, bytes);
+    if (c.folder_there != nullptr) fs::create_directory(folder / c.folder_there);
+    const std::string& err = c.err;
+    const std::vector<std::string> before = testing::SortedNames(folder);
+    const RunResult run = dir.Unpack();
+    if (err.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(ReadBytes(folder / "index.html").rfind("<!DOCTYPE html><!--", 0) == 0);
+      EXPECT_EQ(ReadBytes(folder / "000.bmp").substr(6, 4), "r565");
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, Lines("rgb565unpack: " + ProgramPath(err.substr(0, 13)) + err.substr(13)));
+      EXPECT_EQ(testing::SortedNames(folder), before);  // nothing written, not even a lock
+    }
+    for (const auto& [name, bytes] : c.files) {
+      if (!err.empty() || name == "notes.txt" || name == "005.bmp") {
+        EXPECT_EQ(ReadBytes(folder / name), bytes) << name;
+      }
+    }
   }
 }
 
@@ -362,22 +456,37 @@ TEST(Rgb565UnpackTest, ClearsOnlyWhatIsNotThisPairs) {
                                 "017.bmp", "1000.bmp", "index.html", "notes.txt"}));
 }
 
-// A BMP_PREVIEW that is, or leads to, BMP_FILE or BMP_DATA is refused before
-// anything is written: previews would write over the user's pictures.
+// A BMP_PREVIEW that is, or leads to, BMP_FILE, BMP_DATA, the folder that
+// holds it or the home folder is refused before anything is written: previews
+// would write over the user's files there.
 TEST(Rgb565UnpackTest, PreviewsNeverGoIntoThePicturesOrThePair) {
   if (testing::UnderWindows()) GTEST_SKIP() << "links are POSIX things";
-  for (const char* other : {"BMP_FILE", "BMP_DATA"}) {
-    SCOPED_TRACE(other);
+  const struct {
+    const char* link;  // what BMP_PREVIEW leads to
+    const char* home;  // the home folder, within the working directory
+    const char* shown;
+  } cases[] = {
+      {"BMP_FILE", "", "./BMP_FILE"},
+      {"BMP_DATA", "", "./BMP_DATA"},
+      {".", "", "., the folder that holds it"},
+      {"home", "home", "HOME, your home folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
     PackedDirectory dir;
-    WriteBytes(dir.work() / other / "007.bmp", "a user's picture");
-    fs::create_directory_symlink(other, dir.Previews());
-    const std::string before = ReadBytes(dir.work() / other / "000.bmp");
-    const RunResult run = dir.Unpack();
+    fs::create_directories(dir.work() / c.link);
+    WriteBytes(dir.work() / c.link / "007.bmp", "a user's picture");
+    fs::create_directory_symlink(c.link, dir.Previews());
+    const std::string home = (dir.work() / c.home).string();
+    const RunResult run = dir.Unpack("", "", *c.home == '\0' ? "" : "HOME='" + home + "'");
+    std::string shown = c.shown;
+    if (*c.home != '\0') shown.replace(0, 4, home);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "rgb565unpack: ./BMP_PREVIEW is ./" + std::string(other) +
+    EXPECT_EQ(run.err, "rgb565unpack: ./BMP_PREVIEW is " + shown +
                            ": previews are not written over the files there; make BMP_PREVIEW "
                            "a folder of its own\n");
-    EXPECT_EQ(ReadBytes(dir.work() / other / "007.bmp"), "a user's picture");
+    EXPECT_EQ(ReadBytes(dir.work() / c.link / "007.bmp"), "a user's picture");
+    EXPECT_FALSE(fs::exists(dir.work() / c.link / "index.html"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -155,15 +156,75 @@ bool IsPreviewName(const std::string& name, unsigned* number) {
   return true;
 }
 
-// Whether the regular file at `path` is one of rgb565unpack's previews, by
-// the mark in its header.
-bool IsOwnPreview(FileSystem& files, const std::string& path) {
+// Whether the regular file at `path` starts with one of rgb565unpack's marks,
+// as `is_own_start` tells from its first `start_bytes` bytes; `facts` gets
+// what it is.
+bool StartsWithMark(FileSystem& files, const std::string& path, size_t start_bytes,
+                    bool (*is_own_start)(const uint8_t*, size_t), FileFacts* facts) {
   File file;
-  FileFacts facts;
-  uint8_t start[10] = {};
+  std::vector<uint8_t> start(start_bytes);
   size_t got = 0;
-  return files.OpenForReading(path, &file, &facts).ok() && facts.owned_by_me &&
-         files.ReadAt(file, 0, start, sizeof start, &got).ok() && IsPreviewStart(start, got);
+  return files.OpenForReading(path, &file, facts).ok() &&
+         files.ReadAt(file, 0, start.data(), start.size(), &got).ok() &&
+         is_own_start(start.data(), got);
+}
+
+// Whether the regular file at `path` is one of rgb565unpack's previews, by
+// the mark in its header, and this user's.
+bool IsOwnPreview(FileSystem& files, const std::string& path) {
+  FileFacts facts;
+  return StartsWithMark(files, path, kPreviewMarkEnd, IsPreviewStart, &facts) && facts.owned_by_me;
+}
+
+// Whether rgb565unpack may write at `path`: nothing is there, or a file that
+// it made, with its mark (whoever ran it). A link, a folder or any other file
+// is not its own.
+bool MissingOrMarked(FileSystem& files, const std::string& path, size_t start_bytes,
+                     bool (*is_own_start)(const uint8_t*, size_t)) {
+  FileFacts facts;
+  if (!files.Look(path, &facts).ok()) return false;
+  return facts.kind == FileFacts::Kind::kMissing ||
+         (facts.kind == FileFacts::Kind::kRegular &&
+          StartsWithMark(files, path, start_bytes, is_own_start, &facts));
+}
+
+// Refuses a BMP_PREVIEW that holds, at a name that this run writes (the
+// pair's NNN.bmp and index.html), what rgb565unpack did not make: nothing is
+// written over it. Other names there are not looked at.
+Status RefuseForeignFiles(FileSystem& files, const std::string& preview_folder, size_t count) {
+  std::vector<std::string> foreign;
+  for (size_t number = 0; number < count; ++number) {
+    const std::string name = PictureName(static_cast<unsigned>(number));
+    if (!MissingOrMarked(files, JoinPath(preview_folder, name), kPreviewMarkEnd, IsPreviewStart)) {
+      foreign.push_back(name);
+    }
+  }
+  if (!MissingOrMarked(files, JoinPath(preview_folder, kContactSheetName),
+                       sizeof kContactSheetMark - 1, IsContactSheetStart)) {
+    foreign.push_back(kContactSheetName);
+  }
+  if (foreign.empty()) return Status::Ok();
+  constexpr size_t kMostNamed = 4;
+  std::string names;
+  for (size_t i = 0; i < foreign.size() && i < kMostNamed; ++i) {
+    const bool last = i + 1 == foreign.size();
+    names += (i == 0 ? "" : last ? " and " : ", ") + foreign[i];
+  }
+  if (foreign.size() > kMostNamed) {
+    names += " and " + std::to_string(foreign.size() - kMostNamed) + " more";
+  }
+  return Status::CannotOpen(PrintableName(preview_folder) + " holds " + names +
+                            ", which rgb565unpack did not make and does not write over: move " +
+                            (foreign.size() == 1 ? "it" : "them") + " away, or make " +
+                            kPreviewFolder + " a folder of its own");
+}
+
+// Refuses a BMP_PREVIEW that is, or whose DIR is, a link that another user
+// planted in a folder that others may write (LinkTrust::kOwnersOnly).
+Status FollowablePreviewFolder(FileSystem& files, const std::string& preview_folder) {
+  std::string target;
+  FileFacts facts;
+  return FinalTarget(files, preview_folder, &target, &facts, LinkTrust::kOwnersOnly);
 }
 
 // Clears BMP_PREVIEW of what is not this run's: new files that dead runs
@@ -182,18 +243,39 @@ Status ClearPreviewFolder(FileSystem& files, const std::string& preview_folder, 
   return Status::Ok();
 }
 
+// The user's home folder, as the environment names it; empty where it does not.
+std::string HomeFolder() {
+#ifdef _WIN32
+  const char* home = std::getenv("USERPROFILE");
+#else
+  const char* home = std::getenv("HOME");
+#endif
+  return home == nullptr ? std::string() : std::string(home);
+}
+
 // Refuses a preview folder that is, or leads to, the folder of the pictures
-// or of the pair: previews there would write over the user's own files.
+// or of the pair, DIR itself or the user's home folder: folders of the user's
+// own files, which are no place for previews.
 Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
   FileFacts previews;
   if (Status looked = files.LookThrough(InFolder(dir, kPreviewFolder), &previews); !looked.ok()) {
     return looked;
   }
-  for (const char* other : {kPictureFolder, kDataFolder}) {
+  const std::string home = HomeFolder();
+  const struct {
+    std::string path, shown;
+  } others[] = {
+      {InFolder(dir, kPictureFolder), PrintableName(InFolder(dir, kPictureFolder))},
+      {InFolder(dir, kDataFolder), PrintableName(InFolder(dir, kDataFolder))},
+      {dir, PrintableName(dir) + ", the folder that holds it"},
+      {home, PrintableName(home) + ", your home folder"},
+  };
+  for (const auto& other : others) {
     FileFacts facts;
-    if (files.LookThrough(InFolder(dir, other), &facts).ok() && previews.SameFileAs(facts)) {
+    if (!other.path.empty() && files.LookThrough(other.path, &facts).ok() &&
+        previews.SameFileAs(facts)) {
       return Status::NotRegularFile(PrintableName(InFolder(dir, kPreviewFolder)) + " is " +
-                                    PrintableName(InFolder(dir, other)) +
+                                    other.shown +
                                     ": previews are not written over the files there; make " +
                                     kPreviewFolder + " a folder of its own");
     }
@@ -262,8 +344,14 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
                      ByteOrder order, const InterruptFlag* interrupt, std::FILE* out,
                      std::FILE* err, std::vector<ContactSheetCard>* cards) {
   const std::string preview_folder = InFolder(dir, kPreviewFolder);
+  if (Status followable = FollowablePreviewFolder(files, preview_folder); !followable.ok()) {
+    return followable;
+  }
   if (Status made = files.MakeFolder(preview_folder); !made.ok()) return made;
   if (Status checked = CheckPreviewFolder(files, dir); !checked.ok()) return checked;
+  if (Status own = RefuseForeignFiles(files, preview_folder, entries.size()); !own.ok()) {
+    return own;
+  }
   // One run at a time writes previews here: a second waits.
   File lock;
   bool busy = false;
@@ -309,7 +397,7 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
 
 Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>& cards,
                          uint64_t pixel_bytes, const std::string& dir, std::FILE* out) {
-  const std::string sheet_path = InFolder(dir, kPreviewFolder, "index.html");
+  const std::string sheet_path = InFolder(dir, kPreviewFolder, kContactSheetName);
   const std::string html = ContactSheetHtml(cards, pixel_bytes);
   OutputFile output(64 * 1024, files);
   if (Status opened = output.Open(sheet_path, OutputFile::Mode::kReplace); !opened.ok()) {

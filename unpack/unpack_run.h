@@ -16,9 +16,14 @@
 //
 // Every preview and the page are written as new files and renamed into place
 // (OutputFile's kReplace), so nothing planted in BMP_PREVIEW is written
-// through. Before writing, BMP_PREVIEW is cleared of new files that a killed
-// run left and of previews numbered past this pair's count; nothing else in it
-// is touched. A picture whose BMP would pass 4 GiB gets a note on `err` and no
+// through, and only over files that rgb565unpack made (previews by the mark in
+// their headers, the page by its first line): a BMP_PREVIEW that holds
+// anything else at a name the run writes is refused, naming it, before
+// anything is written; so is one that is BMP_FILE, BMP_DATA, DIR or the home
+// folder, or that another user's link leads to in a folder that others may
+// write (output_file.h's LinkTrust). Before writing, BMP_PREVIEW is cleared of
+// new files that a killed run left and of previews numbered past this pair's
+// count; nothing else in it is touched. A picture whose BMP would pass 4 GiB gets a note on `err` and no
 // preview, and its card says so. A pair whose BMPDATA.BIN ends past 4 GiB - 1
 // gets a warning on `err`: 32-bit readers cannot read it.
 //
