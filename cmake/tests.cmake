@@ -19,9 +19,11 @@ add_executable(unit_tests
   display_data/picture_names_test.cc
   display_data/rgb565_test.cc
   display_data/shown_size_test.cc
+  files/folder_lock_test.cc
   files/output_file_test.cc
   files/path_test.cc
   files/printable_name_test.cc
+  files/replacement_test.cc
   picture_input/colour_note_test.cc
   picture_input/natural_order_test.cc
   picture_input/picture_header_test.cc

@@ -11,6 +11,7 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
+#include "files/folder_lock.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
 #include "program/working_folder.h"
@@ -103,7 +104,7 @@ class ConversionRun {
       // interrupted run for ever.
       writer_.Abandon();
       messages_.Fault(InterruptedBy(interrupt_->signal()));
-      if (outputs_open_) SayPairKept();
+      if (outputs_open_ || stopped_waiting_) SayPairKept();
       return kExitFailed;
     }
     if (outputs_open_ && !messages_.failed()) {
@@ -132,15 +133,19 @@ class ConversionRun {
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
 
   void OpenOutputs() {
-    bool said = false;
-    Status opened = writer_.Open(
-        TablePath(folder_), PixelDataPath(folder_), {}, [&](const std::string& folder) {
-          if (!said) {
-            messages_.Say("waiting for another rgb565pack writing " + PrintableName(folder));
+    Status opened =
+        writer_.Open(TablePath(folder_), PixelDataPath(folder_), {}, [this](const LockWait& wait) {
+          if (wait.first) {
+            messages_.Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
           }
-          said = true;
+          if (!wait.holders.empty()) messages_.Say(wait.holders);
+          return interrupt_ != nullptr ? interrupt_->Check() : Status::Ok();
         });
     for (const std::string& note : writer_.notes()) messages_.Say("note: " + note);
+    if (opened.IsInterrupted()) {
+      stopped_waiting_ = true;  // Run says so, as of any interrupt
+      return;
+    }
     FileFacts data_folder;
     if (opened.IsNotFound() && files_.Look(InFolder(folder_, kDataFolder), &data_folder).ok() &&
         data_folder.kind == FileFacts::Kind::kMissing) {
@@ -222,6 +227,7 @@ class ConversionRun {
   DisplayDataWriter writer_;
   BmpPixelReader picture_;
   bool outputs_open_ = false;
+  bool stopped_waiting_ = false;  // interrupted while another run held the folder
   bool output_failed_ = false;
   uint64_t offset_ = 0;  // bytes of BMPDATA.BIN so far: the next picture's offset
 };

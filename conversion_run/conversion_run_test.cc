@@ -237,9 +237,11 @@ TEST(ConversionRunTest, AFailureBetweenTheRenamesIsUndoneOrSeen) {
 // stop it: the file system goes dead after the run's Nth change to it, for
 // every N. Each end state is the old pair, the new pair, or a commit that
 // rgb565unpack --check refuses as interrupted; never a mixed pair that it
-// takes. The next run finishes the commit, and the pair is whole again. The
-// old pair has a byte order mark, which the numbered series (low first)
-// removes in its commit: it goes with the old pair, never before or after.
+// takes. The next run finishes the commit, and the pair is whole again, even
+// where that run fails before its own commit point: only the finished commit
+// can have made the pair whole then. The old pair has a byte order mark,
+// which the numbered series (low first) removes in its commit: it goes with
+// the old pair, never before or after.
 TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
   // Fails every change after the first `alive`, and does none of them, as a
   // run that died would not: nothing it left is tidied up.
@@ -298,15 +300,16 @@ TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
       ASSERT_EQ(checked, kUnpackInconsistent);
       ASSERT_NE(refusal.find("are in the middle of a replace"), std::string::npos) << refusal;
       ++interrupted;
-      // The killed run's commit, finished alone (any run that locks the
-      // folder finishes it first): the new pair, and the mark gone with the old.
-      OutputFile other(64);
-      Replacement finishing;
-      finishing.Add(&other, (fs::path(run.folder()) / kDataFolder / "other").string());
-      ASSERT_TRUE(finishing.Begin().ok());
-      finishing.Abandon();
+      FaultyFileSystem failing;
+      failing.Add({Call::kWrite, kPixelDataName, EIO});
+      EXPECT_EQ(run.Convert(failing), kExitFailed);
+      EXPECT_TRUE(run.err.find("note: finished the replace of the files in ") !=
+                      std::string::npos ||
+                  run.err.find("note: removed the record of a replace in ") != std::string::npos)
+          << run.err;
+      EXPECT_EQ(Check(run), kUnpackConsistent);
       EXPECT_TRUE(run.Table() == new_table && run.PixelData() == new_data);
-      EXPECT_FALSE(fs::exists(mark));
+      EXPECT_FALSE(fs::exists(mark));  // gone with the old pair, in the finished commit
     }
     EXPECT_EQ(run.Convert(), kExitFinished);
     EXPECT_EQ(Check(run), kUnpackConsistent);
@@ -446,8 +449,8 @@ TEST(ConversionRunTest, ASecondRunWaitsForTheFirst) {
   InProcessRun run;
   run.AddPicture(0, 4, 4);
   struct SeesTheLock : FileSystemWrapper {
-    Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
-      const Status locked = FileSystemWrapper::Lock(path, wait, lock, busy);
+    Status TryLock(const std::string& path, File* lock, bool* busy) override {
+      const Status locked = FileSystemWrapper::TryLock(path, lock, busy);
       if (*busy) waiting = true;
       return locked;
     }

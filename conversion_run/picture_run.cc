@@ -12,6 +12,7 @@
 #include "conversion_run/decode_ahead.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
+#include "files/folder_lock.h"
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
@@ -258,15 +259,15 @@ class PictureRun {
     PicturePacker packer(files_);
     packer.SetByteOrder(options_.byte_order);
     packer.SetCSource(options_.c_source);
-    bool said = false;
-    const Status begun =
-        packer.Begin(folder, Names(), options_.prep, [&](const std::string& locked) {
-          if (!said) Say("waiting for another rgb565pack writing " + PrintableName(locked));
-          said = true;
-        });
+    const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
+      if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
+      if (!wait.holders.empty()) Say(wait.holders);
+      return interrupt_ != nullptr ? interrupt_->Check() : Status::Ok();
+    });
     for (const std::string& note : packer.writer().notes()) Note(note);
     if (!begun.ok()) {
       Fault(begun);
+      if (begun.IsInterrupted()) SayKept();
       return;
     }
     std::vector<DecodeAhead::Picture> pictures;

@@ -3,7 +3,9 @@
 // made to fail on purpose are tested in process, in conversion_run_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,6 +320,75 @@ TEST(Rgb565packTest, APictureWithoutReadPermissionEndsTheSeriesAndSaysSo) {
   EXPECT_EQ(ReadBytes(dir.Table()), ExpectedEntry(0, 2, 2, 0));
 }
 
+// A run killed in its commit leaves its files, and the record of the
+// commit, as its user's. The next user who may write the folder finishes
+// that commit (as nobody, here): the other user's new files are renamed into
+// place, whoever owns them. A record planted beside it that names a file
+// outside the folder is not acted on, and --check says that it is there.
+TEST(Rgb565packTest, AnotherUsersKilledCommitIsFinishedAndAPlantedRecordIsNot) {
+  if (UnderWindows()) GTEST_SKIP() << "owners are POSIX things";
+  if (geteuid() != 0) GTEST_SKIP() << "leaving files of another user takes root";
+  WorkingDirectory dir;
+  dir.AddPicture(0, 2, 2);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string old_table = ReadBytes(dir.Table()), old_data = ReadBytes(dir.PixelData());
+  dir.AddPicture(1, 3, 1);
+  ASSERT_EQ(dir.Run().status, 1);
+  const std::string new_table = ReadBytes(dir.Table()), new_data = ReadBytes(dir.PixelData());
+  const fs::path data = dir.work() / "BMP_DATA";
+  WriteBytes(data / ".TABLE.BIN.rgb565pack-killed", new_table);
+  WriteBytes(data / ".BMPDATA.BIN.rgb565pack-killed", new_data);
+  WriteBytes(dir.Table(), old_table);
+  WriteBytes(dir.PixelData(), old_data);
+  fs::remove(data / ".rgb565pack.lock");
+  const auto field = [](const std::string& text) { return text + std::string(1, '\0'); };
+  const auto record = [&](const std::string& name, const std::string& fresh, size_t length) {
+    return field(name) + field(fresh) + field("") + field(std::to_string(length)) + field("0");
+  };
+  const std::string header = "rgb565pack commit 2\n" + field("killed") + field("1");
+  WriteBytes(data / ".rgb565pack-commit",
+             header + record("BMPDATA.BIN", ".BMPDATA.BIN.rgb565pack-killed", new_data.size()) +
+                 record("TABLE.BIN", ".TABLE.BIN.rgb565pack-killed", new_table.size()) +
+                 field("end"));
+  fs::permissions(data, fs::perms::all);  // anyone may write it, not sticky
+  const TempDir scratch;
+  RunResult check = testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path(), "",
+                                        testing::WithoutRootRights());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.err.find("are in the middle of a replace"), std::string::npos) << check.err;
+  RunResult run = dir.Run("", "", testing::WithoutRootRights());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "rgb565pack: note: finished the replace of the files in ./BMP_DATA that a "
+            "killed run had left half done\n");
+  EXPECT_EQ(ReadBytes(dir.Table()), new_table);
+  EXPECT_EQ(ReadBytes(dir.PixelData()), new_data);
+  EXPECT_FALSE(fs::exists(data / ".TABLE.BIN.rgb565pack-killed"));  // renamed, not left
+  EXPECT_FALSE(fs::exists(data / ".rgb565pack-commit"));
+
+  // Planted: a record that renames a file of root's outside the folder.
+  WriteBytes(dir.work() / "payload", "planted");
+  WriteBytes(dir.work() / "thesis.txt", "root's thesis");
+  WriteBytes(data / ".rgb565pack-commit",
+             header + record("../thesis.txt", "../payload", 7) + field("end"));
+  check = testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path(), "",
+                              testing::WithoutRootRights());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.err,
+            "rgb565unpack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN may be mixed: "
+            "./BMP_DATA/.rgb565pack-commit is a record of a replace that rgb565pack does not "
+            "trust: it names ../thesis.txt, which is not a file in its own folder; run rgb565pack "
+            "again, which writes both files anew and replaces the record, or check the pair and "
+            "remove the record\n");
+  run = dir.Run("", "", testing::WithoutRootRights());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("does not trust: it names ../thesis.txt"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir.work() / "thesis.txt"), "root's thesis");
+  EXPECT_EQ(ReadBytes(dir.work() / "payload"), "planted");
+  EXPECT_FALSE(fs::exists(data / ".rgb565pack-commit"));
+  EXPECT_EQ(testing::RunProgram("rgb565unpack", dir.work(), "--check", scratch.path()).status, 0);
+}
+
 // Pictures outside the served layout are converted as before, with the same
 // report, files and exit status, and each gets one warning line that names it.
 TEST(Rgb565packTest, WarnsAboutEachPictureOutsideTheServedLayout) {
@@ -608,20 +679,7 @@ TEST(Rgb565packTest, ADiskThatFillsUpMidwayLeavesTheLastGoodPair) {
 // not to. Native programs only: Wine and qemu-user hold descriptors and
 // signals of their own.
 pid_t StartPack(const fs::path& work, int out, int err) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(work.c_str()) != 0) _exit(127);
-    for (const auto& [from, to] : {std::pair{out, 1}, {err, 2}}) {
-      if (from < 0) {
-        close(to);
-      } else if (from != to) {
-        dup2(from, to);
-      }
-    }
-    execl(RGB565PACK_BIN_DIR "/rgb565pack", "rgb565pack", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+  return testing::StartProgram("rgb565pack", work, {}, out, err);
 }
 
 int Wait(pid_t pid) {
@@ -783,6 +841,157 @@ TEST(Rgb565packTest, FollowsNoLinkThatAnotherUserPlanted) {
     EXPECT_EQ(testing::SortedNames(home), std::vector<std::string>{"thesis.txt"});
     if (!unpack) {
       EXPECT_EQ(FilesIn(fs::path(dir.work() / c.link).parent_path()), 1u);  // the link alone
+    }
+  }
+}
+
+// The lock that keeps a second run out of BMP_DATA, as people who share a
+// folder meet it. What is not a regular file at its name is named, and
+// nothing is written. Another user's lock, even one that only its owner may
+// write, keeps no one out who may write the folder. A run that waits for
+// another, whoever holds the lock (here a reader: this test), says so, names
+// the holder after a few seconds, and ends by a signal at once, in both
+// modes, leaving the old pair.
+TEST(Rgb565packTest, TheLockAsPeopleWhoShareAFolderMeetIt) {
+  enum class Lock { kFolder, kFifo, kLink, kAnotherUsers, kHeld };
+  const struct {
+    const char* what;
+    Lock lock;
+    int signal;               // sent while it waits (kHeld)
+    bool picture_mode;        // rgb565pack -o BMP_DATA BMP_FILE/000.bmp
+    bool until_holder_named;  // the signal comes after the holder is named
+    std::string err;          // "{lock}" is the lock's path, as the program names it
+  } cases[] = {
+      {"a folder", Lock::kFolder, 0, false, false,
+       "rgb565pack: {lock} is a folder, not rgb565pack's lock file: remove it, and the next run "
+       "makes its own\n"},
+      {"a FIFO", Lock::kFifo, 0, false, false,
+       "rgb565pack: {lock} is a FIFO, not rgb565pack's lock file: remove it, and the next run "
+       "makes its own\n"},
+      {"a link, never followed", Lock::kLink, 0, false, false,
+       "rgb565pack: {lock} is a symbolic link, not rgb565pack's lock file: remove it, and the "
+       "next run makes its own\n"},
+      {"another user's 0644 lock in a setgid 2775 folder", Lock::kAnotherUsers, 0, false, false,
+       ""},
+      {"held by a reader, then Ctrl-C", Lock::kHeld, SIGINT, false, true,
+       "rgb565pack: waiting for another rgb565pack writing ./BMP_DATA\n"
+       "rgb565pack: still waiting: {holder} holds {lock}; end that program, or press Ctrl-C to "
+       "stop waiting\n"
+       "rgb565pack: interrupted by SIGINT\n"
+       "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n"},
+      {"held, then SIGTERM", Lock::kHeld, SIGTERM, false, false,
+       "rgb565pack: waiting for another rgb565pack writing ./BMP_DATA\n"
+       "rgb565pack: interrupted by SIGTERM\n"
+       "rgb565pack: ./BMP_DATA/TABLE.BIN and BMPDATA.BIN were left as they were\n"},
+      {"held, then SIGHUP, in picture mode", Lock::kHeld, SIGHUP, true, false,
+       "rgb565pack: waiting for another rgb565pack writing BMP_DATA\n"
+       "rgb565pack: interrupted by SIGHUP\n"
+       "rgb565pack: the files in BMP_DATA were left as they were\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lock != Lock::kFolder && UnderWindows()) continue;              // POSIX things
+    if (c.lock == Lock::kHeld && testing::UnderAnotherBuild()) continue;  // native signals only
+    if (c.lock == Lock::kAnotherUsers && (geteuid() != 0 || UnderWindows())) {
+      std::printf("skipped %s: it needs root, to run as two other users\n", c.what);
+      continue;
+    }
+    WorkingDirectory dir;
+    dir.AddPicture(0, 4, 4);
+    ASSERT_EQ(dir.Run().status, 1);
+    const std::string table = ReadBytes(dir.Table()), pixels = ReadBytes(dir.PixelData());
+    const fs::path data = dir.work() / "BMP_DATA";
+    const fs::path lock = data / ".rgb565pack.lock";
+    std::string expected = c.err;
+    const auto fill = [&](const std::string& name, const std::string& value) {
+      if (const size_t at = expected.find(name); at != std::string::npos) {
+        expected.replace(at, name.size(), value);
+      }
+    };
+    fill("{lock}",
+         ProgramPath(c.picture_mode ? "BMP_DATA/.rgb565pack.lock" : "./BMP_DATA/.rgb565pack.lock"));
+    if (c.lock == Lock::kFolder || c.lock == Lock::kFifo || c.lock == Lock::kLink) {
+      fs::remove(lock);
+      if (c.lock == Lock::kFolder) fs::create_directory(lock);
+      if (c.lock == Lock::kFifo) {
+        ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+      }
+      if (c.lock == Lock::kLink) {
+        WriteBytes(dir.work() / "elsewhere", "not the tool's");
+        fs::create_symlink("../elsewhere", lock);
+      }
+      dir.AddPicture(1, 2, 2);
+      const RunResult run = dir.Run();
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, Lines(expected));
+      EXPECT_EQ(ReadBytes(dir.Table()), table);
+      EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+      EXPECT_EQ(FilesIn(data), 2u);                       // nothing new beside the pair
+      EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));  // what stood there stays
+      if (c.lock == Lock::kLink) {
+        EXPECT_EQ(ReadBytes(dir.work() / "elsewhere"), "not the tool's");
+      }
+    } else if (c.lock == Lock::kAnotherUsers) {
+      // Users 40001 and 40002 of group 40000, which owns the setgid folder;
+      // the first's run makes the lock, which its owner then keeps to itself
+      // but for reading, as a lock made under a umask of 022 was.
+      fs::remove(lock);
+      ASSERT_EQ(chown(data.c_str(), 0, 40000), 0);
+      ASSERT_EQ(chmod(data.c_str(), 02775), 0);
+      const auto as = [](int user) {
+        return "umask 022 && setpriv --reuid=" + std::to_string(user) +
+               " --regid=40000 --clear-groups";
+      };
+      dir.AddPicture(1, 2, 2);
+      RunResult run = dir.Run("", "", as(40001));
+      EXPECT_EQ(run.status, 1) << run.err;
+      struct stat made = {};
+      ASSERT_EQ(stat(lock.c_str(), &made), 0);
+      EXPECT_EQ(made.st_uid, 40001u);
+      EXPECT_EQ(made.st_gid, 40000u);
+      EXPECT_EQ(made.st_mode & 0777, 0664u) << "writable by the folder's group";
+      ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+      dir.AddPicture(2, 3, 3);
+      run = dir.Run("", "", as(40002));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "");
+      struct stat table_facts = {};
+      ASSERT_EQ(stat(dir.Table().c_str(), &table_facts), 0);
+      EXPECT_EQ(table_facts.st_uid, 40002u);
+      EXPECT_EQ(fs::file_size(dir.Table()), 3u * 16);
+    } else {
+      // This test holds the lock as a reader would (flock -s), through a
+      // descriptor that the program does not inherit.
+      const int held = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(flock(held, LOCK_SH), 0);
+      std::string holder = ReadBytes("/proc/self/comm");
+      if (!holder.empty()) holder.pop_back();  // its line end
+      const passwd* user = getpwuid(geteuid());
+      fill("{holder}", holder + " (process " + std::to_string(getpid()) + ", user " +
+                           (user != nullptr ? user->pw_name : std::to_string(geteuid())) + ")");
+      dir.AddPicture(1, 2, 2);
+      const TempDir scratch;
+      const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const int out = open((scratch / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const std::vector<std::string> arguments =
+          c.picture_mode
+              ? std::vector<std::string>{"-o", "BMP_DATA", "BMP_FILE/000.bmp", "BMP_FILE/001.bmp"}
+              : std::vector<std::string>{};
+      const pid_t pid = testing::StartProgram("rgb565pack", dir.work(), arguments, out, err);
+      close(err);
+      close(out);
+      EXPECT_TRUE(testing::WaitForText(scratch / "err",
+                                       c.until_holder_named ? "still waiting" : "waiting for", 20));
+      kill(pid, c.signal);
+      const int status = testing::WaitAtMost(pid, 10);
+      close(held);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(ReadBytes(scratch / "err"), expected);
+      EXPECT_EQ(ReadBytes(scratch / "out"), "");
+      EXPECT_EQ(ReadBytes(dir.Table()), table);
+      EXPECT_EQ(ReadBytes(dir.PixelData()), pixels);
+      EXPECT_EQ(FilesIn(data), 2u);
     }
   }
 }

@@ -43,7 +43,7 @@ DisplayDataWriter::~DisplayDataWriter() { Abandon(); }
 
 Status DisplayDataWriter::Open(const std::string& table_path, const std::string& pixel_data_path,
                                const std::vector<TextFile>& text_files,
-                               const std::function<void(const std::string&)>& waiting) {
+                               const LockWaiting& waiting) {
   Abandon();
   text_files_.clear();
   c_source_.reset();
@@ -65,9 +65,11 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
   } else {
     replacement_->AddRemoval(&byte_order_mark_, mark_path);
   }
+  // Every text file takes part, so that a killed run's commit of it is
+  // finished and its leftovers removed; one that then holds its text already
+  // is left as it is.
   std::vector<const std::string*> texts;
   for (const TextFile& text_file : all_texts) {
-    if (Holds(files_, text_file.path, text_file.text)) continue;
     text_files_.push_back(std::make_unique<OutputFile>(text_file.text.size() + 1, files_));
     texts.push_back(&text_file.text);
     replacement_->Add(text_files_.back().get(), text_file.path);
@@ -76,6 +78,10 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
   if (Status begun = replacement_->Begin(waiting); !begun.ok()) return begun;
   for (size_t i = 0; i < text_files_.size(); ++i) {
     const std::string& text = *texts[i];
+    if (Holds(files_, text_files_[i]->target(), text)) {
+      replacement_->Leave(text_files_[i].get());
+      continue;
+    }
     if (Status written =
             text_files_[i]->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         !written.ok()) {

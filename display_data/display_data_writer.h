@@ -68,13 +68,12 @@ class DisplayDataWriter {
   ByteOrder byte_order() const { return byte_order_; }
 
   // Opens the new files (see Replacement::Begin: a killed run's commit is
-  // finished first, dead runs' leftovers removed; `waiting` is told of a
-  // folder that another run holds, before this one waits for it). Refuses,
+  // finished first, dead runs' leftovers removed; `waiting` is called while
+  // another run holds a folder, and may end the wait: LockFolder). Refuses,
   // before creating anything, a folder, FIFO, device or socket at any path,
   // and two paths that lead to the same file.
   Status Open(const std::string& table_path, const std::string& pixel_data_path,
-              const std::vector<TextFile>& text_files = {},
-              const std::function<void(const std::string& folder)>& waiting = nullptr);
+              const std::vector<TextFile>& text_files = {}, const LockWaiting& waiting = nullptr);
   // Each gives the failure of the file it writes, once that file has failed.
   Status AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).

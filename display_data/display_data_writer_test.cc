@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -105,6 +109,37 @@ TEST(DisplayDataWriterTest, TheOldPairStandsUntilCommit) {
   // Nothing else is left but the lock that keeps a second run out.
   EXPECT_EQ(testing::SortedNames(dir.path()),
             (std::vector<std::string>{".rgb565pack.lock", "BMPDATA.BIN", "TABLE.BIN"}));
+}
+
+// A text file that holds its text already is left as it is, its time too;
+// but what dead runs left beside it goes, as for every file with the tool's
+// mark. It is compared only once a killed run's commit of it is finished, so
+// that the killed run's text does not stay.
+TEST(DisplayDataWriterTest, TextFilesLeftAsTheyAreLoseTheirLeftoversToo) {
+  TempDir dir;
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  WriteBytes(dir / "names.txt", "000 a\n");
+  WriteBytes(dir / "pictures.h", "header\n");
+  fs::last_write_time(dir / "pictures.h", long_ago);
+  WriteBytes(dir / ".pictures.h.rgb565pack-dead01", "a dead run's\n");
+  WriteBytes(dir / ".names.txt.rgb565pack-killed", "000 b\n");
+  CommitRecord killed;
+  killed.id = "killed";
+  killed.entries = {{"names.txt", ".names.txt.rgb565pack-killed", "", 6, 0}};
+  WriteBytes(dir / kCommitRecordName, CommitRecordText(killed));
+  DisplayDataWriter writer;
+  ASSERT_TRUE(writer
+                  .Open(dir / "TABLE.BIN", dir / "BMPDATA.BIN",
+                        {{dir / "names.txt", "000 a\n"}, {dir / "pictures.h", "header\n"}})
+                  .ok());
+  ASSERT_EQ(writer.notes().size(), 1u);
+  EXPECT_EQ(writer.notes()[0].find("finished the replace"), 0u) << writer.notes()[0];
+  EXPECT_TRUE(writer.Commit().ok());
+  EXPECT_EQ(ReadBytes(dir / "names.txt"), "000 a\n");
+  EXPECT_EQ(fs::last_write_time(dir / "pictures.h"), long_ago);
+  EXPECT_EQ(testing::SortedNames(dir.path()),
+            (std::vector<std::string>{".rgb565pack.lock", "BMPDATA.BIN", "TABLE.BIN", "names.txt",
+                                      "pictures.h"}));
 }
 
 }  // namespace

@@ -79,6 +79,14 @@ struct FileFacts {
   }
 };
 
+// A program that holds a lock, as the system describes it.
+struct LockHolder {
+  int64_t process = 0;   // its process ID; 0 where unknown
+  std::string program;   // its name ("flock"), or empty
+  std::string user;      // its user's name (or number), or empty
+  bool stopped = false;  // it is stopped (Ctrl-Z), and lets go only once resumed or ended
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -98,11 +106,19 @@ class FileSystem {
   // even a link), readable and writable as the umask allows. The file counts
   // as in use (InUse) while it is open.
   virtual Status CreateNew(const std::string& path, File* file) = 0;
-  // Opens the file at `path`, made when missing, and locks it for `lock`
-  // alone: no other open File of it, in this program or another, can lock it
-  // until `lock` is closed. With `wait`, waits for another's lock to go;
-  // without, sets `*busy` and gives Ok when another holds it.
-  virtual Status Lock(const std::string& path, bool wait, File* lock, bool* busy) = 0;
+  // Opens the lock file at `path` and tries once to lock it for `lock` alone:
+  // no other open File of it, in this program or another, can lock it until
+  // `lock` is closed. It never waits: when another holds it, it sets `*busy`
+  // and gives Ok. The file is made when missing, so that every user who may
+  // write the folder may open it too (readable by all, and group- and
+  // others-writable as the folder is); one that this user may only read is
+  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is refused
+  // as NotRegularFile, never followed or opened. Where the file system cannot
+  // lock (the error is ENOLCK or IsNotSupported), nothing is locked.
+  virtual Status TryLock(const std::string& path, File* lock, bool* busy) = 0;
+  // Who holds a lock on the file at `path`, as far as the system can tell
+  // (Linux: /proc/locks); empty where it cannot.
+  virtual Status LockHolders(const std::string& path, std::vector<LockHolder>* holders) = 0;
   // Opens a file to write over it from its start, creating it when missing.
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
   // Writes all of `bytes` where the file stands.
@@ -169,8 +185,11 @@ class FileSystemWrapper : public FileSystem {
   Status CreateNew(const std::string& path, File* file) override {
     return target_.CreateNew(path, file);
   }
-  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
-    return target_.Lock(path, wait, lock, busy);
+  Status TryLock(const std::string& path, File* lock, bool* busy) override {
+    return target_.TryLock(path, lock, busy);
+  }
+  Status LockHolders(const std::string& path, std::vector<LockHolder>* holders) override {
+    return target_.LockHolders(path, holders);
   }
   Status OpenToWriteOver(const std::string& path, File* file) override {
     return target_.OpenToWriteOver(path, file);

@@ -1,11 +1,16 @@
 // The machine's file system on POSIX hosts (Linux, the BSDs, macOS): plain
-// descriptors, pread, and fcntl locks on the files that CreateNew makes.
+// descriptors, pread, and flock locks on the files that CreateNew makes and
+// on lock files.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <pwd.h>
+#include <sys/sysmacros.h>  // major(), minor()
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +19,7 @@
 #include <ctime>
 
 #include "files/file_system.h"
+#include "files/path.h"
 #include "files/printable_name.h"
 
 static_assert(sizeof(off_t) == 8,
@@ -67,7 +73,94 @@ Status LookWith(int (*stat_call)(const char*, struct stat*), const std::string& 
 // Locks are flock()'s: they belong to one open file, not to the whole
 // program as fcntl's do, so that closing another descriptor of the same file
 // never drops them, and a second open in the same program is kept out too.
-bool TryLock(int descriptor) { return flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+bool TryFlock(int descriptor) { return flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+
+// Opens the lock file at `path`, making it when missing: read-write where this
+// user may, read-only where not (flock needs no more). What is there but not
+// a regular file is refused from its lstat, before any open: a FIFO or a
+// device could block or do something on opening, and a link is never followed.
+Status OpenLockFile(const std::string& path, File* file, bool* read_only) {
+  *read_only = false;
+  for (int attempt = 0;; ++attempt) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0) {
+      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status));
+      constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+      int descriptor = open(path.c_str(), O_RDWR | kFlags);
+      if (descriptor < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        descriptor = open(path.c_str(), O_RDONLY | kFlags);
+        *read_only = true;
+      }
+      if (descriptor < 0 && errno == ENOENT && attempt < 3) continue;  // removed meanwhile
+      if (descriptor < 0) return OpenFailure("open", path, errno);
+      File opened(descriptor, path);
+      if (fstat(descriptor, &status) != 0) return IoFailure("read", path, errno);
+      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status));
+      *file = std::move(opened);
+      return Status::Ok();
+    }
+    if (errno != ENOENT) return OpenFailure("open", path, errno);
+    const int descriptor =
+        open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EEXIST && attempt < 3) continue;  // another run made it
+    if (descriptor < 0) return OpenFailure("create", path, errno);
+    File created(descriptor, path);
+    // The umask may have made it this user's alone: everyone who may write
+    // the folder must be able to open it too, whatever their group (it holds
+    // no bytes, so reading it tells nothing), and to write it where the
+    // folder lets them (NFS locks only what is open for writing).
+    struct stat folder, made;
+    const std::string folder_path = FolderOf(path);
+    if (stat(folder_path.c_str(), &folder) == 0 && fstat(descriptor, &made) == 0) {
+      mode_t wanted = (made.st_mode & 07777) | S_IRUSR | S_IRGRP | S_IROTH;
+      if (folder.st_mode & S_IWGRP) wanted |= S_IRGRP | S_IWGRP;
+      if (folder.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
+      if (wanted != (made.st_mode & 07777)) (void)fchmod(descriptor, wanted);
+    }
+    *file = std::move(created);
+    return Status::Ok();
+  }
+}
+
+#if defined(__linux__)
+// A lock holder's program, user and state, from /proc; what cannot be read
+// stays unknown.
+void DescribeProcess(LockHolder* holder) {
+  const std::string folder = "/proc/" + std::to_string(holder->process);
+  if (std::FILE* comm = std::fopen((folder + "/comm").c_str(), "re")) {
+    char name[64] = {};
+    if (std::fgets(name, sizeof name, comm) != nullptr) {
+      holder->program = name;
+      while (!holder->program.empty() && holder->program.back() == '\n') {
+        holder->program.pop_back();
+      }
+    }
+    std::fclose(comm);
+  }
+  if (std::FILE* stat_file = std::fopen((folder + "/stat").c_str(), "re")) {
+    // "4242 (name) T ...": the state follows the last ')'.
+    char text[512] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, stat_file);
+    const std::string line(text, got);
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size()) {
+      holder->stopped = line[close + 2] == 'T' || line[close + 2] == 't';
+    }
+    std::fclose(stat_file);
+  }
+  struct stat status;
+  if (stat(folder.c_str(), &status) == 0) {
+    holder->user = std::to_string(status.st_uid);
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
+      holder->user = found->pw_name;
+    }
+  }
+}
+#endif
 
 class Posix final : public FileSystem {
  public:
@@ -113,26 +206,66 @@ class Posix final : public FileSystem {
     const int descriptor =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) return OpenFailure("create", path, errno);
-    (void)TryLock(descriptor);  // what InUse asks about; a new file is never locked
+    (void)TryFlock(descriptor);  // what InUse asks about; a new file is never locked
     *file = File(descriptor, path);
     return Status::Ok();
   }
 
-  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+  Status TryLock(const std::string& path, File* lock, bool* busy) override {
     *busy = false;
-    File file(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666), path);
-    if (!file.is_open()) return OpenFailure("create", path, errno);
-    if (!TryLock(file.descriptor())) {
-      if (errno != EWOULDBLOCK) return IoFailure("lock", path, errno);
-      if (!wait) {
+    File file;
+    bool read_only = false;
+    if (Status opened = OpenLockFile(path, &file, &read_only); !opened.ok()) return opened;
+    if (!TryFlock(file.descriptor())) {
+      if (errno == EWOULDBLOCK || errno == EINTR) {
         *busy = true;
         return Status::Ok();
       }
-      while (flock(file.descriptor(), LOCK_EX) != 0) {
-        if (errno != EINTR) return IoFailure("lock", path, errno);
+      if (errno == EBADF && read_only) {
+        // NFS emulates flock with fcntl, whose exclusive locks want a
+        // descriptor open for writing: here there is no lock to be had.
+        const std::string reason =
+            "this user may only read it, and this file system locks only files open for writing";
+        return Status::IoError("cannot lock " + PrintableName(path) + ": " + reason)
+            .WithReason(reason, ENOLCK);
       }
+      return IoFailure("lock", path, errno);
     }
     *lock = std::move(file);
+    return Status::Ok();
+  }
+
+  Status LockHolders(const std::string& path, std::vector<LockHolder>* holders) override {
+    holders->clear();
+#if defined(__linux__)
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return Status::Ok();
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF", the device's numbers
+    // in hex; a lock that waits has "->" after its number.
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (locks == nullptr) return Status::Ok();
+    char line[256];
+    while (std::fgets(line, sizeof line, locks) != nullptr) {
+      long long process = 0;
+      unsigned major_number = 0, minor_number = 0;
+      unsigned long long inode = 0;
+      if (std::sscanf(line, "%*d: %*s %*s %*s %lld %x:%x:%llu", &process, &major_number,
+                      &minor_number, &inode) != 4) {
+        continue;  // a lock that waits, or a line of another shape
+      }
+      if (major_number != major(status.st_dev) || minor_number != minor(status.st_dev) ||
+          inode != static_cast<unsigned long long>(status.st_ino)) {
+        continue;
+      }
+      LockHolder holder;
+      holder.process = process > 0 ? process : 0;
+      if (holder.process != 0) DescribeProcess(&holder);
+      holders->push_back(holder);
+    }
+    std::fclose(locks);
+#else
+    (void)path;
+#endif
     return Status::Ok();
   }
 
@@ -231,7 +364,7 @@ class Posix final : public FileSystem {
     const File file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
                     path);
     if (!file.is_open()) return errno == ENOENT ? Status::Ok() : OpenFailure("open", path, errno);
-    if (TryLock(file.descriptor())) return Status::Ok();  // unlocked when it closes
+    if (TryFlock(file.descriptor())) return Status::Ok();  // unlocked when it closes
     if (errno != EWOULDBLOCK) return IoFailure("lock", path, errno);
     *in_use = true;
     return Status::Ok();

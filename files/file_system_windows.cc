@@ -142,16 +142,29 @@ class Windows final : public FileSystem {
     return Status::Ok();
   }
 
-  Status Lock(const std::string& path, bool wait, File* lock, bool* busy) override {
+  Status TryLock(const std::string& path, File* lock, bool* busy) override {
     *busy = false;
+    StatBuffer status;
+    if (StatOf(path, &status) == 0 && FactsFrom(status).kind != FileFacts::Kind::kRegular) {
+      return NotRegularFileAt(path, FactsFrom(status));
+    }
     int descriptor = -1;
-    const errno_t error =
+    errno_t error =
         _wsopen_s(&descriptor, Wide(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                   _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    if (error != 0) return OpenFailure("create", path, error);
+    if (error == EACCES) {
+      // A read-only lock file: a lock needs no more than reading. Where
+      // there is none, it was the folder that refused.
+      const errno_t read_error =
+          _wsopen_s(&descriptor, Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
+                    _SH_DENYNO, _S_IREAD);
+      if (read_error == ENOENT) return OpenFailure("create", path, error);
+      error = read_error;
+    }
+    if (error != 0) return OpenFailure("open", path, error);
     File file(descriptor, path);
     // A lock on the file's first byte, held by this handle alone: another
-    // handle, in this program or another, cannot take it.
+    // handle, in this program or another, cannot take it. It never waits.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     OVERLAPPED at = {};
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -159,15 +172,16 @@ class Windows final : public FileSystem {
       if (refused != ERROR_LOCK_VIOLATION) {
         return IoFailureSaying("lock", path, WindowsReason(refused));
       }
-      if (!wait) {
-        *busy = true;
-        return Status::Ok();
-      }
-      if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-        return IoFailureSaying("lock", path, WindowsReason(GetLastError()));
-      }
+      *busy = true;
+      return Status::Ok();
     }
     *lock = std::move(file);
+    return Status::Ok();
+  }
+
+  // Windows tells no one which program holds a byte of a file locked.
+  Status LockHolders(const std::string&, std::vector<LockHolder>* holders) override {
+    holders->clear();
     return Status::Ok();
   }
 

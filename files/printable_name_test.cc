@@ -15,8 +15,8 @@ TEST(PrintableNameTest, QuotesOnlyWhatCouldMoveTheTerminalOrForgeALine) {
       {"x.bmp\nrgb565pack: forged", "'x.bmp'$'\\012''rgb565pack: forged'"},
       {"it's\t", "'it'\\''s'$'\\011'''"},
       {"\x7F", "''$'\\177'''"},
-      {"\xC3", "''$'\\303'''"},                // a cut sequence
-      {"\xC0\xAF", "''$'\\300'''$'\\257'''"},  // an overlong "/"
+      {"\xC3", "''$'\\303'''"},                              // a cut sequence
+      {"\xC0\xAF", "''$'\\300'''$'\\257'''"},                // an overlong "/"
       {"\xED\xA0\x80", "''$'\\355'''$'\\240'''$'\\200'''"},  // a UTF-16 surrogate, D800
       {"\xC2\x9B"
        "31m",

@@ -11,72 +11,23 @@
 namespace rgb565pack {
 namespace {
 
-// The record: this line, then each file's new file (empty for a file to
-// remove), target and the old file's second name (empty for none), each
-// followed by a zero byte: no path can hold one. Paths are absolute, so that any run can finish the
-// commit.
-constexpr char kRecordHeader[] = "rgb565pack commit 1\n";
-constexpr uint64_t kMostRecordBytes = 1 << 20;
-
-// Locking that the file system cannot do (some network and FUSE file
-// systems) is done without: the run goes on as runs did before locks.
-bool NoLocksHere(int error) { return IsNotSupported(error) || error == ENOLCK; }
-
-Status ReadWhole(FileSystem& files, const std::string& path, std::string* text, bool* there) {
-  File file;
+// Removes the old file's second name, if it is a regular file: nothing is
+// removed through a link.
+void RemoveKeeper(FileSystem& files, const std::string& keeper) {
   FileFacts facts;
-  *there = false;
-  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) {
-    return opened.IsNotFound() ? Status::Ok() : opened;
+  if (!keeper.empty() && files.Look(keeper, &facts).ok() &&
+      facts.kind == FileFacts::Kind::kRegular) {
+    (void)files.Remove(keeper);
   }
-  *there = true;
-  text->assign(std::min<uint64_t>(facts.length, kMostRecordBytes), '\0');
-  size_t got = 0;
-  Status read = files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text->data()), text->size(), &got);
-  text->resize(got);
-  return read;
 }
 
-// Finishes the commit that a killed run left in `folder`, if any: renames
-// every new file still there over its target, removes the regular files that
-// the commit removes, then removes the record and
-// the old files' second names. A record that holds nothing readable (a power
-// cut can leave it empty) is removed: the run that follows writes every file.
-Status FinishKilledCommit(FileSystem& files, const std::string& folder, bool* finished) {
-  *finished = false;
-  const std::string record = JoinPath(folder, kCommitRecordName);
-  std::string text;
-  bool there = false;
-  if (Status read = ReadWhole(files, record, &text, &there); !read.ok() || !there) return read;
-  std::vector<std::string> fields;
-  if (text.compare(0, sizeof kRecordHeader - 1, kRecordHeader) == 0) {
-    for (size_t at = sizeof kRecordHeader - 1; at < text.size();) {
-      const size_t end = text.find('\0', at);
-      if (end == std::string::npos) break;
-      fields.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-  }
-  for (size_t i = 0; i + 2 < fields.size(); i += 3) {
-    FileFacts facts;
-    if (fields[i].empty()) {
-      if (files.Look(fields[i + 1], &facts).ok() && facts.kind == FileFacts::Kind::kRegular) {
-        (void)files.Remove(fields[i + 1]);
-      }
-      continue;
-    }
-    if (!files.Look(fields[i], &facts).ok() || facts.kind != FileFacts::Kind::kRegular) continue;
-    if (Status renamed = files.Rename(fields[i], fields[i + 1]); !renamed.ok()) {
-      return renamed.WithMessage("cannot finish the replace that a killed run left in " +
-                                 PrintableName(folder) + ": " + renamed.message());
-    }
-  }
-  if (Status removed = files.Remove(record); !removed.ok()) return removed;
-  for (size_t i = 2; i < fields.size(); i += 3) {
-    if (!fields[i].empty()) (void)files.Remove(fields[i]);
-  }
-  *finished = true;
-  return Status::Ok();
+std::string CommitId() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 16; ++i) id += kDigits[random() % 16];
+  return id;
 }
 
 }  // namespace
@@ -86,14 +37,14 @@ Replacement::Replacement(FileSystem& files) : files_(files) {}
 Replacement::~Replacement() { Abandon(); }
 
 void Replacement::Add(OutputFile* file, const std::string& path) {
-  entries_.push_back({file, path, "", false});
+  entries_.push_back({file, path, ""});
 }
 
 void Replacement::AddRemoval(OutputFile* file, const std::string& path) {
-  entries_.push_back({file, path, "", true});
+  entries_.push_back({file, path, "", 0, true});
 }
 
-Status Replacement::Begin(const std::function<void(const std::string&)>& waiting) {
+Status Replacement::Begin(const LockWaiting& waiting) {
   // The last added first: a folder that is missing is named by TABLE.BIN.
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
     if (Status resolved = entry->file->Resolve(entry->path, OutputFile::Mode::kReplaceLinkTarget);
@@ -112,25 +63,25 @@ Status Replacement::Begin(const std::function<void(const std::string&)>& waiting
       }
     }
   }
-  std::set<std::string> folders;
-  for (const Entry& entry : entries_) folders.insert(FolderOf(entry.file->target()));
-  const std::vector<std::string> sorted(folders.begin(), folders.end());
+  // Each folder once, in the order of their paths, however links spell them.
+  folders_.clear();
+  std::set<std::string> paths;
+  for (const Entry& entry : entries_) paths.insert(FolderOf(entry.file->target()));
+  for (const std::string& path : paths) (void)FolderFor(path);
+  for (Entry& entry : entries_) entry.folder = FolderFor(FolderOf(entry.file->target()));
+  std::vector<std::string> sorted;
+  for (const Folder& folder : folders_) sorted.push_back(folder.path);
   if (Status locked = Lock(sorted, waiting); !locked.ok()) return locked;
-  for (const std::string& folder : sorted) {
-    bool finished = false;
-    if (Status done = FinishKilledCommit(files_, folder, &finished); !done.ok()) {
-      Unlock();
-      return done;
-    }
-    if (finished) {
-      notes_.push_back("finished the replace of the files in " + PrintableName(folder) +
-                       " that a killed run had left half done");
-    }
+  if (Status finished = FinishKilledCommits(); !finished.ok()) {
+    Unlock();
+    return finished;
+  }
+  for (size_t f = 0; f < folders_.size(); ++f) {
     std::vector<std::string> names = {kCommitRecordName};
     for (const Entry& entry : entries_) {
-      if (FolderOf(entry.file->target()) == folder) names.push_back(NameOf(entry.file->target()));
+      if (entry.folder == f) names.push_back(NameOf(entry.file->target()));
     }
-    RemoveStaleTemporaries(files_, folder, names);
+    RemoveStaleTemporaries(files_, folders_[f].path, names);
   }
   for (Entry& entry : entries_) {
     if (entry.removal) continue;
@@ -143,26 +94,139 @@ Status Replacement::Begin(const std::function<void(const std::string&)>& waiting
   return Status::Ok();
 }
 
-Status Replacement::Lock(const std::vector<std::string>& folders,
-                         const std::function<void(const std::string&)>& waiting) {
-  for (const std::string& folder : folders) {
-    const std::string path = JoinPath(folder, kLockName);
-    File lock;
-    bool busy = false;
-    Status locked = files_.Lock(path, false, &lock, &busy);
-    if (locked.ok() && busy) {
-      if (waiting) waiting(folder);
-      locked = files_.Lock(path, true, &lock, &busy);
+void Replacement::Leave(OutputFile* file) {
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (entry->file == file) {
+      file->Abandon();
+      entries_.erase(entry);
+      return;
     }
-    if (!locked.ok() && NoLocksHere(locked.error_number())) continue;
+  }
+}
+
+size_t Replacement::FolderFor(const std::string& path) {
+  FileFacts facts;
+  const bool known = files_.LookThrough(path, &facts).ok() && facts.inode != 0;
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].path == path || (known && facts.SameFileAs(folders_[i].facts))) return i;
+  }
+  folders_.push_back({path, known ? facts : FileFacts()});
+  return folders_.size() - 1;
+}
+
+Status Replacement::FinishKilledCommits() {
+  std::vector<RecordInFolder> found(folders_.size());
+  for (size_t f = 0; f < folders_.size(); ++f) {
+    if (Status read = ReadCommitRecord(files_, folders_[f].path, &found[f]); !read.ok()) {
+      return read;
+    }
+    if (found[f].is_folder) {
+      // No commit can rename a file over a folder.
+      return Status::CannotOpen(UntrustedRecord(found[f]) +
+                                "; remove it, after a look at what it holds, then run again");
+    }
+  }
+  // Of each record's commit, how many records this run holds, counted
+  // before any is acted on.
+  std::vector<size_t> parts_here(folders_.size());
+  for (size_t f = 0; f < folders_.size(); ++f) {
+    for (const RecordInFolder& other : found) {
+      parts_here[f] +=
+          !other.path.empty() && other.doubt.empty() && other.record.id == found[f].record.id;
+    }
+  }
+  for (size_t f = 0; f < folders_.size(); ++f) {
+    if (found[f].path.empty()) continue;
+    if (found[f].doubt.empty()) {
+      if (Status finished = FinishKilledCommit(f, &found[f], parts_here[f]); !finished.ok()) {
+        return finished;
+      }
+    }
+    if (!found[f].doubt.empty()) {
+      folders_[f].untrusted = true;
+      notes_.push_back(UntrustedRecord(found[f]) +
+                       "; nothing it names was acted on, and this run, which writes the files "
+                       "anew, replaces it as it commits");
+    }
+  }
+  return Status::Ok();
+}
+
+// Finishes the commit that a killed run left in a folder: renames each new
+// file still there over its file, then removes the record and the old files'
+// second names. A commit that had not begun its renames, and whose other
+// folders' records are not all here, is called off instead: the old files
+// stay. Anything else leaves a doubt in `found`, and nothing is done.
+Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t parts_here) {
+  const std::string& folder = folders_[f].path;
+  const CommitRecord& record = found->record;
+  for (const CommitRecord::Entry& entry : record.entries) {
+    const bool replaced_here = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return e.folder == f && NameOf(e.file->target()) == entry.name;
+    });
+    if (!replaced_here) {
+      found->doubt = "it names " + PrintableName(JoinPath(folder, entry.name)) +
+                     ", which is not a file that this run replaces";
+      return Status::Ok();
+    }
+  }
+  const bool whole = parts_here == record.parts;
+  const bool begun = found->done > 0;
+  if (!whole && begun && found->waiting > 0) {
+    found->doubt = "the records of the other folders of its replace are not there";
+    return Status::Ok();
+  }
+  // Whole, the commit goes on; with records missing, it is called off where
+  // it had not begun, and only its record is left where it had ended.
+  const bool call_off = !whole && !begun;
+  if (!call_off) {
+    for (const CommitRecord::Entry& entry : record.entries) {
+      FileFacts facts;
+      if (entry.fresh.empty()) {  // a file the commit removes
+        const std::string removed = JoinPath(folder, entry.name);
+        if (Status looked = files_.Look(removed, &facts); !looked.ok()) return looked;
+        if (facts.kind != FileFacts::Kind::kRegular) continue;  // removed already
+        if (Status gone = files_.Remove(removed); !gone.ok()) {
+          return gone.WithMessage("cannot finish the replace that a killed run left in " +
+                                  PrintableName(folder) + ": " + gone.message());
+        }
+        continue;
+      }
+      const std::string fresh = JoinPath(folder, entry.fresh);
+      if (Status looked = files_.Look(fresh, &facts); !looked.ok()) return looked;
+      if (facts.kind != FileFacts::Kind::kRegular) continue;  // in place already
+      if (Status renamed = files_.Rename(fresh, JoinPath(folder, entry.name)); !renamed.ok()) {
+        return renamed.WithMessage("cannot finish the replace that a killed run left in " +
+                                   PrintableName(folder) + ": " + renamed.message());
+      }
+    }
+  }
+  if (Status removed = files_.Remove(found->path); !removed.ok()) return removed;
+  for (const CommitRecord::Entry& entry : record.entries) {
+    RemoveKeeper(files_, entry.keeper.empty() ? "" : JoinPath(folder, entry.keeper));
+  }
+  notes_.push_back(call_off ? "called off the replace of the files in " + PrintableName(folder) +
+                                  " that a killed run had not begun: the old files stay"
+                   : found->waiting > 0
+                       ? "finished the replace of the files in " + PrintableName(folder) +
+                             " that a killed run had left half done"
+                       : "removed the record of a replace in " + PrintableName(folder) +
+                             " that a killed run had finished");
+  return Status::Ok();
+}
+
+Status Replacement::Lock(const std::vector<std::string>& folders, const LockWaiting& waiting) {
+  for (const std::string& folder : folders) {
+    File lock;
+    std::string note;
+    const Status locked = LockFolder(files_, folder, waiting, &lock, &note);
+    if (!note.empty()) notes_.push_back(note);
     if (!locked.ok()) {
       Unlock();
-      if (locked.IsCannotOpen()) {
-        return locked.WithMessage("cannot create files in " + PrintableName(folder) + ": " +
-                                  locked.reason());
-      }
-      // Name a file the user knows, as its own creation would: the last
-      // added there (TABLE.BIN).
+      // A missing folder or the machine's failure: name a file the user
+      // knows, as its own creation would, the last added there (TABLE.BIN).
+      // What is wrong with the lock itself names the lock.
+      if (!locked.IsIoError() && !locked.IsNotFound()) return locked;
       for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         if (FolderOf(entry->file->target()) == folder) {
           return locked.WithMessage("cannot open " + PrintableName(entry->path) + ": " +
@@ -171,37 +235,79 @@ Status Replacement::Lock(const std::vector<std::string>& folders,
       }
       return locked;
     }
-    locks_.push_back(std::move(lock));
+    if (lock.is_open()) locks_.push_back(std::move(lock));
   }
   return Status::Ok();
 }
 
 void Replacement::Unlock() { locks_.clear(); }
 
-Status Replacement::WriteRecord(const std::string& folder) {
-  std::string here;
-  const bool absolute = files_.CurrentFolder(&here).ok();
-  const auto whole = [&](const std::string& path) {
-    return path.empty() || !absolute || IsAbsolutePath(path) ? path : JoinPath(here, path);
+Status Replacement::WriteRecords() {
+  // A record in each folder that holds a file of the commit, and in each
+  // that held a record not trusted, which this one replaces.
+  std::vector<bool> wanted(folders_.size());
+  // A file to remove that is not there takes no part.
+  const auto recorded = [](const Entry& entry) {
+    return !entry.removal || entry.file->target_facts().kind != FileFacts::Kind::kMissing;
   };
-  std::string text = kRecordHeader;
-  const std::string none;
-  for (const Entry& entry : entries_) {
-    for (const std::string* field :
-         {entry.removal ? &none : &entry.file->temporary(), &entry.file->target(), &entry.keeper}) {
-      text += whole(*field);
-      text += '\0';
+  for (const Entry& entry : entries_)
+    wanted[entry.folder] = wanted[entry.folder] || recorded(entry);
+  for (size_t f = 0; f < folders_.size(); ++f) wanted[f] = wanted[f] || folders_[f].untrusted;
+  std::mt19937_64 random(std::random_device{}());
+  CommitRecord record;
+  record.id = CommitId();
+  record.parts = static_cast<size_t>(std::count(wanted.begin(), wanted.end(), true));
+  for (size_t f = 0; f < folders_.size(); ++f) {
+    if (!wanted[f]) continue;
+    record.entries.clear();
+    for (const Entry& entry : entries_) {
+      if (entry.folder != f || !recorded(entry)) continue;
+      if (entry.removal) {
+        record.entries.push_back({NameOf(entry.file->target()), "",
+                                  entry.keeper.empty() ? "" : NameOf(entry.keeper), 0, 0});
+        continue;
+      }
+      FileFacts facts;
+      if (Status looked = files_.Look(entry.file->temporary(), &facts); !looked.ok()) {
+        return looked;
+      }
+      record.entries.push_back({NameOf(entry.file->target()), NameOf(entry.file->temporary()),
+                                entry.keeper.empty() ? "" : NameOf(entry.keeper), facts.length,
+                                facts.changed});
+    }
+    const std::string text = CommitRecordText(record);
+    // Written beside, then renamed over whatever has the name: a record not
+    // trusted, a link or a FIFO there is replaced, never written through.
+    const std::string path = JoinPath(folders_[f].path, kCommitRecordName);
+    const std::string fresh =
+        JoinPath(folders_[f].path, TemporaryNameFor(kCommitRecordName, random));
+    File file;
+    if (Status created = files_.CreateNew(fresh, &file); !created.ok()) return created;
+    Status written = files_.Write(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (written.ok()) written = files_.StartWriteback(file);
+    if (const Status closed = files_.Close(&file); written.ok()) written = closed;
+    if (written.ok()) written = files_.Rename(fresh, path);
+    if (!written.ok()) {
+      (void)files_.Remove(fresh);
+      return written;
+    }
+    folders_[f].recorded = true;
+  }
+  return Status::Ok();
+}
+
+Status Replacement::RemoveRecords(bool all) {
+  Status first;
+  for (Folder& folder : folders_) {
+    if (!folder.recorded || (folder.untrusted && !all)) continue;
+    const Status removed = files_.Remove(JoinPath(folder.path, kCommitRecordName));
+    if (removed.ok()) {
+      folder.recorded = false;
+    } else if (first.ok()) {
+      first = removed;
     }
   }
-  OutputFile record(text.size() + 1, files_);
-  if (Status opened = record.Open(JoinPath(folder, kCommitRecordName), OutputFile::Mode::kReplace);
-      !opened.ok()) {
-    return opened;
-  }
-  (void)record.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (Status closed = record.Close(); !closed.ok()) return closed;
-  record_ = JoinPath(folder, kCommitRecordName);
-  return Status::Ok();
+  return first;
 }
 
 Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
@@ -227,7 +333,7 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
           JoinPath(FolderOf(file.target()), TemporaryNameFor(NameOf(file.target()), random));
     }
   }
-  if (Status recorded = WriteRecord(FolderOf(entries_.back().file->target())); !recorded.ok()) {
+  if (Status recorded = WriteRecords(); !recorded.ok()) {
     Abandon();
     return recorded;
   }
@@ -255,7 +361,7 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
     }
     file.Published();
   }
-  const Status removed = files_.Remove(record_);
+  const Status removed = RemoveRecords(true);
   for (const Entry& entry : entries_) {
     if (!entry.keeper.empty()) (void)files_.Remove(entry.keeper);  // frees the old file
   }
@@ -267,7 +373,6 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
                                ", the record of the replace: rgb565unpack --check refuses the "
                                "files until rgb565pack runs again and removes it");
   }
-  record_.clear();
   return Status::Ok();
 }
 
@@ -294,10 +399,9 @@ Status Replacement::Undo(size_t renamed) {
     }
     if (!undone.ok()) now_new += (now_new.empty() ? "" : ", ") + PrintableName(target);
   }
-  if (now_new.empty() && files_.Remove(record_).ok()) {
-    record_.clear();
-    return Status::Ok();
-  }
+  // The old files are back; a record that replaced one not trusted stays, as
+  // the doubt about them does.
+  if (now_new.empty() && RemoveRecords(false).ok()) return Status::Ok();
   // Mixed: the record stays, and so do the new files not yet in place, so
   // that the next run finishes the commit.
   left_mixed_ = true;
@@ -313,19 +417,22 @@ Status Replacement::Undo(size_t renamed) {
 void Replacement::Abandon() {
   if (left_mixed_) return;  // what is left is the next run's to finish
   for (const Entry& entry : entries_) entry.file->Abandon();
-  if (!record_.empty()) (void)files_.Remove(record_);
-  record_.clear();
+  (void)RemoveRecords(false);
   Unlock();
 }
 
-Status InterruptedCommit(FileSystem& files, const std::string& path, std::string* record) {
-  record->clear();
-  std::string target;
-  FileFacts facts;
-  if (Status found = FinalTarget(files, path, &target, &facts); !found.ok()) return found;
-  const std::string candidate = JoinPath(FolderOf(target), kCommitRecordName);
-  if (Status looked = files.Look(candidate, &facts); !looked.ok()) return looked;
-  if (facts.kind != FileFacts::Kind::kMissing) *record = candidate;
+Status InterruptedCommit(FileSystem& files, const std::vector<std::string>& paths,
+                         RecordInFolder* found) {
+  *found = RecordInFolder();
+  for (const std::string& path : paths) {
+    std::string target;
+    FileFacts facts;
+    if (Status resolved = FinalTarget(files, path, &target, &facts); !resolved.ok()) {
+      return resolved;
+    }
+    if (Status read = ReadCommitRecord(files, FolderOf(target), found); !read.ok()) return read;
+    if (!found->path.empty()) return Status::Ok();
+  }
   return Status::Ok();
 }
 

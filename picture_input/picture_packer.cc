@@ -12,8 +12,7 @@ PicturePacker::PicturePacker(FileSystem& files, uint64_t most_pixel_bytes)
     : most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
-                            const PrepOptions& options,
-                            const std::function<void(const std::string&)>& waiting) {
+                            const PrepOptions& options, const LockWaiting& waiting) {
   Abandon();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;

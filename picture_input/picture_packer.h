@@ -42,12 +42,11 @@ class PicturePacker {
   }
 
   // Checks that the names give pictures.h's constants (picture_names.h), then
-  // opens the new files in `folder` (DisplayDataWriter::Open, which tells
-  // `waiting` of a folder that another run holds). The pictures must come in
+  // opens the new files in `folder` (DisplayDataWriter::Open, which calls
+  // `waiting` while another run holds the folder). The pictures must come in
   // the order of `names`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
-               const PrepOptions& options,
-               const std::function<void(const std::string& folder)>& waiting = nullptr);
+               const PrepOptions& options, const LockWaiting& waiting = nullptr);
   // Replaces the four files with the new ones: every picture must be in.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
   Status Finish(const std::function<Status()>& at_commit_point = nullptr);

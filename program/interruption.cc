@@ -46,6 +46,11 @@ Status InterruptFlag::Disarm() {
   return InterruptedBy(before);  // it came first: the flag stays raised
 }
 
+Status InterruptFlag::Check() const {
+  const int came = signal();
+  return came != 0 ? InterruptedBy(came) : Status::Ok();
+}
+
 CatchInterrupts::CatchInterrupts(InterruptFlag* flag) {
   caught = flag;
 #if defined(_WIN32)

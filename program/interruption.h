@@ -39,6 +39,9 @@ class InterruptFlag {
   // Takes the flag out of play for good; gives InterruptedBy the signal that
   // came before, or Ok.
   Status Disarm();
+  // InterruptedBy the signal when one came, else Ok: for a wait that the
+  // user may end (a lock that another run holds).
+  Status Check() const;
 
  private:
   static constexpr int kDisarmed = -1;

@@ -1,9 +1,12 @@
 #include "testing/program_run.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "testing/test_files.h"
 
@@ -87,6 +90,52 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
   result.out = ReadBytes(out);
   result.err = ReadBytes(err);
   return result;
+}
+
+int StartProgram(const std::string& program, const std::filesystem::path& working_directory,
+                 const std::vector<std::string>& arguments, int out, int err) {
+  const std::string path = RGB565PACK_BIN_DIR "/" + program;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(working_directory.c_str()) != 0) _exit(127);
+    for (const auto& [from, to] : {std::pair{out, 1}, {err, 2}}) {
+      if (from < 0) {
+        close(to);
+      } else if (from != to) {
+        dup2(from, to);
+      }
+    }
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitAtMost(int pid, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
+}
+
+bool WaitForText(const std::filesystem::path& path, const std::string& text, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (ReadBytes(path).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace rgb565pack::testing

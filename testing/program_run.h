@@ -53,6 +53,20 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
                      const std::string& arguments, const std::filesystem::path& scratch,
                      const std::string& stdout_target = "", const std::string& prefix = "");
 
+// For tests that signal a program while it runs (native programs only: Wine
+// and qemu-user hold descriptors and signals of their own).
+//
+// Starts the native `program` in `working_directory` with `arguments`, its
+// standard output and error on the descriptors `out` and `err` (-1 leaves it
+// closed), and gives its process ID.
+int StartProgram(const std::string& program, const std::filesystem::path& working_directory,
+                 const std::vector<std::string>& arguments, int out, int err);
+// Waits for the process `pid` to end, at most `seconds`, and gives its wait
+// status; past that, kills it and gives -1, so that a test never hangs.
+int WaitAtMost(int pid, int seconds);
+// Waits until the file at `path` holds `text`, at most `seconds`; whether it did.
+bool WaitForText(const std::filesystem::path& path, const std::string& text, int seconds);
+
 }  // namespace rgb565pack::testing
 
 #endif  // RGB565PACK_TESTING_PROGRAM_RUN_H_

@@ -1,7 +1,12 @@
 // End-to-end tests of rgb565unpack, with rgb565pack making its input (under
 // Wine too: see program_run.h).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -407,6 +412,57 @@ TEST(Rgb565UnpackTest, APreviewFolderThatIsAFileIsNamed) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, Lines("rgb565unpack: cannot create " + ProgramPath("./BMP_PREVIEW") +
                            ": it exists and is not a folder\n"));
+}
+
+// BMP_PREVIEW's lock, as rgb565pack's (rgb565pack_test.cc): what is not a
+// regular file at its name is named, and a run that waits for another ends
+// by a signal at once, the previews as they were.
+TEST(Rgb565UnpackTest, ThePreviewLockIsNamedAndItsWaitEndsByASignal) {
+  const struct {
+    const char* what;
+    int signal;  // 0: a folder stands at the lock's name
+    std::string err;
+  } cases[] = {
+      {"a folder", 0,
+       "rgb565unpack: " + ProgramPath("./BMP_PREVIEW/.rgb565pack.lock") +
+           " is a folder, not rgb565pack's lock file: remove it, and the next run makes its "
+           "own\n"},
+      {"held, then SIGTERM", SIGTERM,
+       "rgb565unpack: waiting for another rgb565unpack writing ./BMP_PREVIEW\n"
+       "rgb565unpack: interrupted by SIGTERM\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.signal != 0 && testing::UnderAnotherBuild()) continue;  // native signals only
+    PackedDirectory dir;
+    ASSERT_EQ(dir.Unpack().status, 0);
+    const std::string preview = ReadBytes(dir.Previews() / "000.bmp");
+    const fs::path lock = dir.Previews() / ".rgb565pack.lock";
+    if (c.signal == 0) {
+      fs::remove(lock);
+      fs::create_directory(lock);
+      const RunResult run = dir.Unpack();
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, Lines(c.err));
+    } else {
+      const int held = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(flock(held, LOCK_SH), 0);
+      const TempDir scratch;
+      const int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      const int pid = testing::StartProgram("rgb565unpack", dir.work(), {}, out, err);
+      close(err);
+      close(out);
+      EXPECT_TRUE(testing::WaitForText(scratch / "err", "waiting for", 20));
+      kill(pid, c.signal);
+      const int status = testing::WaitAtMost(pid, 10);
+      close(held);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(ReadBytes(scratch / "err"), c.err);
+    }
+    EXPECT_EQ(ReadBytes(dir.Previews() / "000.bmp"), preview);
+  }
 }
 
 // A disk that fills up while a preview is written leaves no partial file: a

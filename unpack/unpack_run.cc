@@ -13,6 +13,7 @@
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
+#include "files/folder_lock.h"
 #include "files/output_file.h"
 #include "files/printable_name.h"
 #include "files/replacement.h"
@@ -352,16 +353,22 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
   if (Status own = RefuseForeignFiles(files, preview_folder, entries.size()); !own.ok()) {
     return own;
   }
-  // One run at a time writes previews here: a second waits.
+  // One run at a time writes previews here: a second waits, until the other
+  // is done or the user stops it.
   File lock;
-  bool busy = false;
-  const std::string lock_path = JoinPath(preview_folder, kLockName);
-  Status locked = files.Lock(lock_path, false, &lock, &busy);
-  if (locked.ok() && busy) {
-    std::fprintf(err, "rgb565unpack: waiting for another rgb565unpack writing %s\n",
-                 PrintableName(preview_folder).c_str());
-    locked = files.Lock(lock_path, true, &lock, &busy);
-  }
+  std::string note;
+  const Status locked = LockFolder(
+      files, preview_folder,
+      [&](const LockWait& wait) {
+        if (wait.first) {
+          std::fprintf(err, "rgb565unpack: waiting for another rgb565unpack writing %s\n",
+                       PrintableName(wait.folder).c_str());
+        }
+        if (!wait.holders.empty()) std::fprintf(err, "rgb565unpack: %s\n", wait.holders.c_str());
+        return interrupt != nullptr ? interrupt->Check() : Status::Ok();
+      },
+      &lock, &note);
+  if (!note.empty()) std::fprintf(err, "rgb565unpack: note: %s\n", note.c_str());
   if (!locked.ok()) return locked;
   if (Status cleared = ClearPreviewFolder(files, preview_folder, entries.size()); !cleared.ok()) {
     return cleared;
@@ -412,16 +419,27 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
 Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
               const InterruptFlag* interrupt, std::FILE* out, std::FILE* err) {
   // A pair in the middle of a replace may be mixed, whatever its lengths say.
-  std::string record;
-  if (Status looked = InterruptedCommit(files, TablePath(dir), &record); !looked.ok()) {
+  RecordInFolder record;
+  if (Status looked = InterruptedCommit(files, {TablePath(dir), PixelDataPath(dir)}, &record);
+      !looked.ok()) {
     return looked;
   }
-  if (!record.empty()) {
+  if (!record.path.empty() && record.doubt.empty()) {
     return Status::Inconsistent(
         PrintableName(TablePath(dir)) + " and " + kPixelDataName +
         " are in the middle of a replace: rgb565pack is replacing them, or was stopped while it "
         "did (" +
-        PrintableName(record) + " is there); run rgb565pack again, which finishes the replace");
+        PrintableName(record.path) +
+        " is there); run rgb565pack again, which finishes the replace");
+  }
+  if (!record.path.empty()) {
+    return Status::Inconsistent(
+        PrintableName(TablePath(dir)) + " and " + kPixelDataName +
+        " may be mixed: " + UntrustedRecord(record) +
+        (record.is_folder
+             ? "; remove it, after a look at what it holds, then run rgb565pack again"
+             : "; run rgb565pack again, which writes both files anew and replaces the record, or "
+               "check the pair and remove the record"));
   }
   DataFile table(files), pixel_data(files);
   if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
