@@ -17,11 +17,11 @@ constexpr size_t kMostAheadPerThread = 3;
 }  // namespace
 
 DecodeAhead::DecodeAhead(FileSystem& files, std::vector<Picture> pictures,
-                         const PrepOptions& options, unsigned threads, size_t budget_bytes,
+                         const PicturePacker& packer, unsigned threads, size_t budget_bytes,
                          const InterruptFlag* interrupt)
     : files_(files),
       pictures_(std::move(pictures)),
-      options_(options),
+      packer_(packer),
       budget_bytes_(budget_bytes),
       interrupt_(interrupt),
       ready_(pictures_.size()),
@@ -71,11 +71,11 @@ void DecodeAhead::Work() {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!spare_rows_.empty()) {
-          ready.bgr = std::move(spare_rows_.back());
+          ready.rows = std::move(spare_rows_.back());
           spare_rows_.pop_back();
         }
       }
-      Decode(files_, pictures_[index], options_, interrupt_, &ready);
+      Decode(files_, pictures_[index], packer_, interrupt_, &ready);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -97,14 +97,14 @@ DecodeAhead::Ready DecodeAhead::Next() {
   return ready;
 }
 
-void DecodeAhead::GiveBack(std::vector<uint8_t> rows) {
+void DecodeAhead::GiveBack(PreparedRows rows) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (spare_rows_.size() < most_ahead_) spare_rows_.push_back(std::move(rows));
 }
 
-void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
+void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                          const InterruptFlag* interrupt, Ready* ready,
-                         const std::function<Status(const uint8_t*)>& row_out) {
+                         const std::function<Status(const PreparedRows&)>& row_out) {
   try {
     std::unique_ptr<PictureReader> reader;
     if (Status opened = OpenPicture(files, picture.path, &reader); !opened.ok()) {
@@ -117,14 +117,10 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
                                            " changed while being read: run rgb565pack again");
       return;
     }
-    std::vector<uint8_t> rgba(4 * size_t{width}), row;
-    if (row_out) {
-      row.resize(3 * size_t{width});
-    } else {
-      // Rows given back are reused as they are: only growth is filled.
-      const size_t bytes = 3 * size_t{width} * height;
-      if (ready->bgr.size() < bytes) ready->bgr.resize(bytes);
-    }
+    std::vector<uint8_t> rgba(4 * size_t{width});
+    PreparedRows row;  // one at a time, for `row_out`
+    // Rows given back keep their memory: it grows only where it must.
+    if (!row_out) packer.StartRows(width, 0, &ready->rows);
     for (uint32_t y = 0; y < height; ++y) {
       if (interrupt != nullptr && interrupt->raised()) {
         ready->status = InterruptedBy(interrupt->signal());
@@ -134,19 +130,21 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
         ready->status = read;
         break;
       }
-      uint8_t* bgr = row_out ? row.data() : &ready->bgr[3 * size_t{width} * y];
-      if (PrepareRow(rgba.data(), width, y, options, bgr)) ready->soft_alpha = true;
-      if (row_out) {
-        if (Status written = row_out(bgr); !written.ok()) {
-          ready->status = written;
-          break;
-        }
+      if (!row_out) {
+        packer.PrepareRow(rgba.data(), &ready->rows);
+        continue;
+      }
+      packer.StartRows(width, y, &row);
+      packer.PrepareRow(rgba.data(), &row);
+      if (Status written = row_out(row); !written.ok()) {
+        ready->status = written;
+        break;
       }
     }
   } catch (const std::bad_alloc&) {
     ready->status = Status::IoError("out of memory decoding " + PrintableName(picture.path));
   }
-  if (!ready->status.ok()) ready->bgr = {};
+  if (!ready->status.ok()) ready->rows = {};
 }
 
 }  // namespace rgb565pack

@@ -3,8 +3,10 @@
 // out strictly in order, so that decoding uses every core while the files
 // are written in the order of the pictures.
 //
-// Each picture is opened (OpenPicture), read row by row and turned into BGR
-// rows by PrepareRow. At most `budget_bytes` of prepared rows wait at once; a
+// Each picture is opened (OpenPicture), read row by row and prepared by the
+// packer that will take the rows (PicturePacker::PrepareRow, with the options
+// that the packer was begun with). At most `budget_bytes` of prepared rows
+// wait at once; a
 // picture whose rows alone pass the budget is not decoded ahead but left to
 // the caller to read row by row itself (Ready::streamed), so that memory
 // stays small whatever the pictures' size. A worker stops between rows when
@@ -23,7 +25,7 @@
 
 #include "files/file_system.h"
 #include "files/status.h"
-#include "picture_input/picture_prep.h"
+#include "picture_input/picture_packer.h"
 #include "program/interruption.h"
 
 namespace rgb565pack {
@@ -35,13 +37,14 @@ class DecodeAhead {
     uint32_t width = 0, height = 0;  // as its header says
   };
   struct Ready {
-    Status status;             // the picture's failure, if any
-    bool streamed = false;     // too large to wait: the caller reads it itself
-    std::vector<uint8_t> bgr;  // height rows of 3 * width bytes, prepared (and maybe more)
-    bool soft_alpha = false;   // some pixel was neither opaque nor transparent
+    Status status;          // the picture's failure, if any
+    bool streamed = false;  // too large to wait: the caller reads it itself
+    PreparedRows rows;      // all its rows, prepared; none where it failed or is streamed
   };
 
-  DecodeAhead(FileSystem& files, std::vector<Picture> pictures, const PrepOptions& options,
+  // `packer` prepares the rows, from the workers; it must stay begun while
+  // this lives.
+  DecodeAhead(FileSystem& files, std::vector<Picture> pictures, const PicturePacker& packer,
               unsigned threads, size_t budget_bytes, const InterruptFlag* interrupt);
   ~DecodeAhead();  // stops the workers
   DecodeAhead(const DecodeAhead&) = delete;
@@ -51,14 +54,14 @@ class DecodeAhead {
   Ready Next();
   // Takes back a picture's rows once they are written, for a later picture:
   // fresh memory for every picture costs more than decoding some of them.
-  void GiveBack(std::vector<uint8_t> rows);
+  void GiveBack(PreparedRows rows);
 
   // Decodes and prepares one picture into `ready`, rows one by one into
-  // `row_out` when it is given (then `ready->bgr` stays empty). Used by the
+  // `row_out` when it is given (then `ready->rows` stays empty). Used by the
   // workers, and by the caller for a streamed picture.
-  static void Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
+  static void Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                      const InterruptFlag* interrupt, Ready* ready,
-                     const std::function<Status(const uint8_t*)>& row_out = nullptr);
+                     const std::function<Status(const PreparedRows&)>& row_out = nullptr);
 
  private:
   void Work();
@@ -67,7 +70,7 @@ class DecodeAhead {
 
   FileSystem& files_;
   const std::vector<Picture> pictures_;
-  const PrepOptions options_;
+  const PicturePacker& packer_;
   const size_t budget_bytes_;
   const InterruptFlag* interrupt_;
 
@@ -80,7 +83,7 @@ class DecodeAhead {
   size_t waiting_bytes_ = 0;  // prepared rows taken by workers and not yet handed out
   size_t most_ahead_ = 0;     // pictures started past the next to hand out
   bool stopping_ = false;
-  std::vector<std::vector<uint8_t>> spare_rows_;  // given back, for the workers to reuse
+  std::vector<PreparedRows> spare_rows_;  // given back, for the workers to reuse
   std::vector<std::thread> workers_;
 };
 

@@ -16,6 +16,7 @@
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
+#include "picture_input/halo_note.h"
 #include "picture_input/natural_order.h"
 #include "picture_input/picture_header.h"
 #include "picture_input/picture_packer.h"
@@ -49,12 +50,6 @@ std::string SomeNames(const std::vector<std::string>& names) {
   }
   if (names.size() > kNamesInANote)
     text += " and " + std::to_string(names.size() - kNamesInANote) + " more";
-  return text;
-}
-
-std::string HexColour(Rgb colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return text;
 }
 
@@ -103,9 +98,9 @@ class PictureRun {
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
-  unsigned Threads() const {
-    const unsigned threads =
-        options_.threads != 0 ? options_.threads : std::thread::hardware_concurrency();
+  // One thread a processor.
+  static unsigned Threads() {
+    const unsigned threads = std::thread::hardware_concurrency();
     return threads != 0 ? threads : 1;
   }
 
@@ -251,12 +246,25 @@ class PictureRun {
   }
 
   void Pack() {
+    PicturePacker packer(files_);
+    if (!BeginPacking(packer)) return;
+    WritePictures(packer);
+    if (interrupted()) {
+      packer.Abandon();
+      Fault(InterruptedBy(interrupt_->signal()));
+      SayKept();
+      return;
+    }
+    FinishPacking(packer);
+  }
+
+  // Makes the output folder when it is missing and opens the new files.
+  bool BeginPacking(PicturePacker& packer) {
     const std::string& folder = options_.output_folder;
     if (Status made = files_.MakeFolder(folder); !made.ok()) {
       Fault(made);
-      return;
+      return false;
     }
-    PicturePacker packer(files_);
     packer.SetByteOrder(options_.byte_order);
     packer.SetCSource(options_.c_source);
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
@@ -265,57 +273,51 @@ class PictureRun {
       return interrupt_ != nullptr ? interrupt_->Check() : Status::Ok();
     });
     for (const std::string& note : packer.writer().notes()) Note(note);
-    if (!begun.ok()) {
-      Fault(begun);
-      if (begun.IsInterrupted()) SayKept();
-      return;
-    }
+    Fault(begun);
+    if (begun.IsInterrupted()) SayKept();
+    return begun.ok();
+  }
+
+  // Decodes the pictures, on every core, and writes them in order, each with
+  // its line. Once a picture has failed, the rest are only decoded, to name
+  // every picture that cannot be used.
+  void WritePictures(PicturePacker& packer) {
     std::vector<DecodeAhead::Picture> pictures;
     for (const Input& input : inputs_) {
       pictures.push_back({input.path, input.header.width, input.header.height});
     }
-    size_t soft = 0;
-    {
-      DecodeAhead ahead(files_, pictures, options_.prep, Threads(), kDecodeBudgetBytes, interrupt_);
-      for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-        DecodeAhead::Ready ready = ahead.Next();
-        const Input& input = inputs_[i];
-        if (!failed_) {
-          WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height));
-        }
-        if (ready.streamed) {
-          // Read row by row as it is written; once a picture has failed, only
-          // read, to name every picture that cannot be used.
-          DecodeAhead::Decode(files_, pictures[i], options_.prep, interrupt_, &ready,
-                              [&](const uint8_t* bgr) {
-                                if (!failed_) WriteFault(packer, packer.AddPreparedRow(bgr));
-                                return Status::Ok();
-                              });
-        } else if (ready.status.ok() && !failed_) {
-          const size_t row_bytes = 3 * size_t{input.header.width};
-          for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
-            WriteFault(packer, packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
-          }
-          ahead.GiveBack(std::move(ready.bgr));
-        }
-        if (ready.status.IsInterrupted()) break;
-        Fault(ready.status);
-        if (ready.soft_alpha) ++soft;
-        if (!failed_) {
-          NotesOn(input);
-          if (!options_.quiet) {
-            out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
-                       PrintableName(input.name).c_str(), input.header.width, input.header.height);
-          }
-        }
+    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
+    for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
+      DecodeAhead::Ready ready = ahead.Next();
+      const Input& input = inputs_[i];
+      PicturePacker::Slot slot;
+      if (!failed_) {
+        WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height, &slot));
+      }
+      if (ready.streamed) {  // read row by row as it is written
+        DecodeAhead::Decode(files_, pictures[i], packer, interrupt_, &ready,
+                            [&](const PreparedRows& row) {
+                              if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
+                              return Status::Ok();
+                            });
+      } else if (ready.status.ok() && !failed_) {
+        WriteFault(packer, packer.AddRows(slot, ready.rows));
+        ahead.GiveBack(std::move(ready.rows));
+      }
+      if (ready.status.IsInterrupted()) break;
+      Fault(ready.status);
+      if (failed_) continue;
+      NotesOn(input);
+      if (!options_.quiet) {
+        out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
+                   PrintableName(input.name).c_str(), input.header.width, input.header.height);
       }
     }
-    if (interrupted()) {
-      packer.Abandon();
-      Fault(InterruptedBy(interrupt_->signal()));
-      SayKept();
-      return;
-    }
+  }
+
+  // Replaces the files, and says what the pictures had: the halo of soft
+  // edges where the background may be a key, and the summary.
+  void FinishPacking(PicturePacker& packer) {
     if (!failed_) {
       // At the commit point an interrupt that came before calls it off; one
       // that comes after it is held, and the run finishes with the new files.
@@ -327,17 +329,15 @@ class PictureRun {
       if (!packer.writer().left_mixed()) SayKept();
       return;
     }
-    if (soft != 0 && options_.prep.hard_edge_threshold == 0 &&
-        HexColour(options_.prep.background) != "#000000") {
-      Note(Plural(soft, "picture has", "pictures have") +
-           " soft edges, blended toward the background " + HexColour(options_.prep.background) +
-           ": where the device skips that colour as transparent, they show a halo of it; "
-           "--hard-edges keeps every pixel its own colour or exactly the background");
+    if (const std::string halo = HaloNote(packer.soft_pictures(), packer.options());
+        !halo.empty()) {
+      Note(halo + "; --hard-edges keeps every pixel its own colour or exactly the background");
     }
     if (!options_.quiet) {
       out_.Print("%s, %s bytes of pixels, in %s\n",
                  Plural(packer.pictures(), "picture", "pictures").c_str(),
-                 std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
+                 std::to_string(packer.pixel_bytes()).c_str(),
+                 PrintableName(options_.output_folder).c_str());
     }
   }
 

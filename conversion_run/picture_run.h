@@ -55,7 +55,6 @@ struct PictureRunOptions {
   std::string c_source;                         // a C file of the pair to write, or none
   uint32_t panel_width = 0, panel_height = 0;   // 0: no panel to compare with
   bool quiet = false;
-  unsigned threads = 0;  // decoding threads; 0: one a processor
 };
 
 int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err,

@@ -18,9 +18,11 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/conversion_run.h"
 #include "files/path.h"
+#include "picture_input/picture_reader.h"
 #include "program/working_folder.h"
 #include "testing/bmp_file_writer.h"
 #include "testing/faulty_file_system.h"
+#include "testing/png_file.h"
 #include "testing/test_files.h"
 #include "web/page_session.h"
 
@@ -279,6 +281,47 @@ TEST(PictureRunTest, MakesTheFolderAndKeepsUnchangedNames) {
   run.Picture("b.bmp", 4, 4);
   ASSERT_EQ(run.Run({"a.bmp", "b.bmp"}), kPicturesWritten) << run.err;
   EXPECT_GT(fs::last_write_time(run.Path("out/pictures.h")), long_ago);
+}
+
+// Pictures with soft edges over a background that may be a transparent key
+// get the note on the halo; over the default background, with hard edges or
+// without soft edges, none.
+TEST(PictureRunTest, SaysWhereSoftEdgesShowAHalo) {
+  if (PictureDecoders().find("PNG") == std::string::npos) GTEST_SKIP() << "reads no PNG";
+  PictureRunFolder run;
+  // A soft edge (alpha 100) beside opaque and transparent pixels; and a
+  // picture of opaque and transparent pixels alone.
+  testing::WritePngFile(run.Path("soft.png"), 3, 1, {{9, 9, 9, 255}, {9, 9, 9, 100}, {0, 0, 0, 0}},
+                        true);
+  testing::WritePngFile(run.Path("soft2.png"), 1, 1, {{9, 9, 9, 1}}, true);
+  testing::WritePngFile(run.Path("hard.png"), 2, 1, {{9, 9, 9, 255}, {0, 0, 0, 0}}, true);
+  const Rgb magenta = {255, 0, 255};
+  const std::string note =
+      " soft edges, blended toward the background #ff00ff: where the device skips that colour "
+      "as a transparent key, they show a halo of it; --hard-edges keeps every pixel its own "
+      "colour or exactly the background\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> pictures;
+    PrepOptions prep;
+    std::string err;
+  } cases[] = {
+      {"soft over magenta",
+       {"soft.png", "hard.png"},
+       {magenta},
+       "rgb565pack: note: 1 picture has" + note},
+      {"two", {"soft.png", "soft2.png"}, {magenta}, "rgb565pack: note: 2 pictures have" + note},
+      {"over the default background", {"soft.png"}, {}, ""},
+      {"with hard edges", {"soft.png"}, {magenta, Dither::kNone, kDefaultHardEdgeThreshold}, ""},
+      {"no soft edges", {"hard.png"}, {magenta}, ""},
+  };
+  for (const auto& c : cases) {
+    PictureRunOptions options;
+    options.prep = c.prep;
+    options.quiet = true;
+    EXPECT_EQ(run.Run(c.pictures, RealFileSystem(), nullptr, options), kPicturesWritten) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+  }
 }
 
 }  // namespace

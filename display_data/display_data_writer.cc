@@ -45,11 +45,12 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
                                const std::vector<TextFile>& text_files,
                                const LockWaiting& waiting) {
   Abandon();
+  // The last replacement goes first: it abandons the files it names again.
+  replacement_ = std::make_unique<Replacement>(files_);
   text_files_.clear();
   c_source_.reset();
   c_source_file_.reset();
   table_bytes_.clear();
-  replacement_ = std::make_unique<Replacement>(files_);
   // TABLE.BIN last: it is what says which pictures the data holds.
   replacement_->Add(&pixel_data_file_, pixel_data_path);
   if (!c_source_path_.empty()) {
@@ -112,7 +113,7 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
     ConvertPixelsToRgb565(bgr, pixels, out);
     if (byte_order_ == ByteOrder::kHighFirst) SwapRgb565Bytes(out, pixels);
     if (c_source_ != nullptr) c_source_->AddPixelBytes(out, 2 * pixels);
-    pixel_data_file_.Commit(2 * pixels);
+    pixel_data_file_.MarkFilled(2 * pixels);
     bgr += 3 * pixels;
     pixel_count -= pixels;
   }

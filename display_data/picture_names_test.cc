@@ -26,6 +26,10 @@ TEST(PictureNamesTest, ConstantsFromNames) {
       // Latin letters lose their marks; other characters only separate words.
       {{"ÜberIcon.png", "Grüße.png", "Æsir Øl.bmp", "5×5.png", "日本 logo.png"},
        {"PICTURE_UBERICON", "PICTURE_GRUSSE", "PICTURE_AESIR_OL", "PICTURE_5_5", "PICTURE_LOGO"}},
+      // The first and last letters of each range: À (U+00C0, the first
+      // Latin letter with a mark), ÿ, Z and z.
+      {{"À la carte.png", "ÿ.png", "Zoo.png", "fizz.png"},
+       {"PICTURE_A_LA_CARTE", "PICTURE_Y", "PICTURE_ZOO", "PICTURE_FIZZ"}},
       // A shared stem: each takes its extension, and the stem alone is gone.
       {{"a.jpg", "a.png", "A.gif", "icon.png", "icon-2.png"},
        {"PICTURE_A_JPG", "PICTURE_A_PNG", "PICTURE_A_GIF", "PICTURE_ICON", "PICTURE_ICON_2"}},
@@ -101,14 +105,14 @@ TEST(PictureNamesTest, AConstantNeverComesToNameAnotherPicture) {
 
 TEST(PictureNamesTest, NamesTextTakesOneLineAPictureAndReadsBack) {
   const std::vector<std::string> names = {"splash.png", "two\nlines.png", "tab\tand\\.png",
-                                          "bell\a\xff.png", "Grüße.png"};
+                                          "bell\a\xff.png", "Grüße.png", "back\rover.png"};
   const std::string text = NamesText(names);
   EXPECT_EQ(text,
             "000 splash.png\n001 two\\nlines.png\n002 tab\\tand\\\\.png\n"
-            "003 bell\\x07\\xFF.png\n004 Grüße.png\n");
-  EXPECT_EQ(NamesFromText(text, 6),
+            "003 bell\\x07\\xFF.png\n004 Grüße.png\n005 back\\rover.png\n");
+  EXPECT_EQ(NamesFromText(text, 7),
             (std::vector<std::string>{"splash.png", "two\nlines.png", "tab\tand\\.png",
-                                      "bell\a\xff.png", "Grüße.png", ""}));
+                                      "bell\a\xff.png", "Grüße.png", "back\rover.png", ""}));
   EXPECT_EQ(NamesFromText("000 a.png\r\n002 c.png\nnot a line\n999 far.png\n", 3),
             (std::vector<std::string>{"a.png", "", "c.png"}));
 }

@@ -1,6 +1,8 @@
-// PNG, JPEG, GIF and BMP through stb_image (Debian's libstb-dev), for the
-// builds that have none of the libraries (Windows): its implementation is
-// compiled here, once, for those four formats and no file I/O of its own.
+// PNG, JPEG, GIF and BMP through stb_image (Debian's libstb-dev), wherever it
+// is found: each of PNG, JPEG and GIF whose library the build lacks (all
+// three on Windows), and BMP of other layouts than the served one in every
+// such build. Its implementation is compiled here, once, for those formats
+// only and no file I/O of its own.
 // stb_image decodes whole; the orientation from the header is applied here,
 // since stb_image reads no EXIF. It turns inverted CMYK into RGB itself, with
 // the product rounded where Chromium rounds it down (1 level apart at most),

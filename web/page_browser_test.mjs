@@ -124,6 +124,9 @@ listeners.push((m) => { if (m.method === "Browser.downloadProgress" && m.params.
 async function open() {
   await page("Page.navigate", { url: `file://${path.resolve(pagePath)}` });
   check(await waitFor(`document.getElementById("status")?.dataset.loaded === "yes"`), "the page loads its module");
+  // The options start at rgb565pack's defaults, which the module gives.
+  const defaults = await evaluate(`[document.getElementById("hard-threshold").value, document.getElementById("background").value]`);
+  check(same(defaults, ["128", "#000000"]), `the options start at rgb565pack's defaults (${defaults})`);
 }
 // Gives the files to the page's file input, and returns once the page has taken them.
 async function give(files) {
@@ -525,6 +528,9 @@ await open();
   for (let i = 0; i < 16 * 8; i++) if (shown[4 * i + 3] !== 0 && !same(shown.slice(4 * i, 4 * i + 3), widen(rgb565(softAlpha(i % 16, Math.floor(i / 16)))))) halo++;
   check(halo === 0, `with hard edges, no halo in the preview (${halo})`);
   await setOptions({});
+  await settled("soft edges over the default background");
+  check(await state() === "ready" && !(await statusText()).includes("soft edges"),
+        `over the default background, no advice: ${await statusText()}`);
 }
 
 // ---- A 4000 x 4000 picture: progress within it, and no long freeze ----

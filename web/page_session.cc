@@ -218,16 +218,11 @@ Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
 }
 
 Status PageSession::BeginPicture(uint32_t width, uint32_t height) {
-  width_ = width;
-  return packer_.BeginPicture(width, height);
+  return packer_.BeginPicture(width, height, &slot_);
 }
 
 Status PageSession::AddRows(const uint8_t* rgba, uint32_t rows) {
-  const size_t row_bytes = 4 * size_t{width_};
-  for (uint32_t y = 0; y < rows; ++y) {
-    if (Status added = packer_.AddRow(rgba + row_bytes * y); !added.ok()) return added;
-  }
-  return Status::Ok();
+  return packer_.AddRows(slot_, rgba, rows);
 }
 
 Status PageSession::AddPicture(uint32_t width, uint32_t height, const uint8_t* rgba) {

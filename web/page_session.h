@@ -119,7 +119,7 @@ class PageSession {
   std::string folder_;
   PicturePacker packer_;
   ByteOrder byte_order_ = ByteOrder::kLowFirst;
-  uint32_t width_ = 0;  // of the picture begun
+  PicturePacker::Slot slot_;  // the picture begun
 };
 
 }  // namespace rgb565pack
