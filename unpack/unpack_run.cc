@@ -10,6 +10,7 @@
 #include "bitmap_input/bmp_layout.h"
 #include "display_data/byte_order.h"
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"

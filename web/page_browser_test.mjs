@@ -483,6 +483,19 @@ await open();
   await axeCheck("names that clash");
 }
 
+// ---- A file that ends before its own structure does, which the browser draws ----
+{
+  console.log("files that end early");
+  const dir = newDir("ends");
+  await clear();
+  const whole = png(4, 4, opaque), cut = whole.subarray(0, whole.length - 12);  // its IEND dropped
+  await give([write(dir, "no-iend.png", cut), write(dir, "fine.png", whole)]);
+  await settled("a PNG without its IEND");
+  const status = await statusText();
+  check(await state() === "error" && status.includes(`no-iend.png is cut short: its PNG data ends at byte ${cut.length}`),
+        `a PNG without its IEND is cut short: ${status.replace(/\n/g, " / ")}`);
+}
+
 // ---- Hard edges, and the halo without them ----
 {
   console.log("hard edges and the halo");
