@@ -114,7 +114,8 @@ TEST(ByteOrderTest, BothOrdersThroughPackUnpackAndTheReader) {
   EXPECT_EQ(high.previews, low.previews);  // the panel shows the same either way
 
   // The reader: high-first pixels handed out as stored are the low-first
-  // pair's, swapped for a high-first panel.
+  // pair's, swapped for a high-first panel; and with the stored order given,
+  // both pairs give the same pixels in either order.
   const auto source = [](const std::string& bytes) {
     return rgb565pack_source{reinterpret_cast<const uint8_t*>(bytes.data()), nullptr, nullptr,
                              static_cast<uint32_t>(bytes.size())};
@@ -136,6 +137,18 @@ TEST(ByteOrderTest, BothOrdersThroughPackUnpackAndTheReader) {
                                    for_panel.data()),
               RGB565PACK_OK);
     EXPECT_EQ(as_stored, for_panel) << "picture " << i;
+    // Told the stored order, the reader gives either order from either pair.
+    for (const rgb565pack_byte_order order :
+         {RGB565PACK_LOW_BYTE_FIRST, RGB565PACK_HIGH_BYTE_FIRST}) {
+      std::vector<uint8_t> from_high(as_stored.size()), from_low(as_stored.size());
+      ASSERT_EQ(rgb565pack_read_rect_stored(&high_files, &picture, &whole,
+                                            RGB565PACK_HIGH_BYTE_FIRST, order, from_high.data()),
+                RGB565PACK_OK);
+      ASSERT_EQ(rgb565pack_read_rect_stored(&low_files, &picture, &whole, RGB565PACK_LOW_BYTE_FIRST,
+                                            order, from_low.data()),
+                RGB565PACK_OK);
+      EXPECT_EQ(from_high, from_low) << "picture " << i << ", order " << order;
+    }
   }
 }
 
