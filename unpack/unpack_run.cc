@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/byte_order.h"
 #include "display_data/file_names.h"
 #include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
@@ -350,6 +351,28 @@ Status CheckPreviewFolder(FileSystem& files, const Places& places,
   return Status::Ok();
 }
 
+// The order of BMPDATA.BIN's bytes, from the mark beside the pair
+// (byte_order.h): low first where there is none; Inconsistent for a mark
+// that is not one.
+Status PairByteOrder(FileSystem& files, const std::string& pair, ByteOrder* order) {
+  *order = ByteOrder::kLowFirst;
+  const std::string path = JoinPath(pair, kByteOrderMarkName);
+  File file;
+  FileFacts facts;
+  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) {
+    return opened.IsNotFound() ? Status::Ok() : opened;
+  }
+  std::string text(facts.length < 64 ? facts.length : 64, '\0');
+  size_t got = 0;
+  if (Status read =
+          files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got);
+      !read.ok()) {
+    return read;
+  }
+  text.resize(got);
+  return ReadByteOrderMark(text, path, order);
+}
+
 // A small text file beside the pair, whole; empty where there is none.
 std::string SmallText(FileSystem& files, const std::string& path) {
   constexpr uint64_t kMostBytes = 1 << 20;
@@ -462,7 +485,7 @@ void DescribeSource(FileSystem& files, const Places& places, const std::string& 
 
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
-                     const std::vector<TableEntry>& entries, const Places& places,
+                     const std::vector<TableEntry>& entries, const Places& places, ByteOrder order,
                      const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
                      std::vector<ContactSheetCard>* cards) {
   const std::string& preview_folder = places.previews;
@@ -514,6 +537,7 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
   (void)files.CurrentFolder(&current);
   const std::string previews_plain = PlainAbsolutePath(current, preview_folder);
   PreviewBmpWriter preview(files);
+  preview.SetByteOrder(order);
   size_t written_count = 0;
   const std::vector<std::string> names = PictureNames(files, places);
   for (const TableEntry& entry : entries) {
@@ -594,8 +618,14 @@ Status Unpack(FileSystem& files, const UnpackOptions& options, const InterruptFl
     return checked;
   }
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
+  ByteOrder order = ByteOrder::kLowFirst;
+  if (Status read = PairByteOrder(files, places.pair, &order); !read.ok()) return read;
   std::fprintf(out, "%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
                std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
+  if (order == ByteOrder::kHighFirst) {
+    std::fprintf(out, "pixels high byte first, as %s says\n",
+                 PrintableName(JoinPath(places.pair, kByteOrderMarkName)).c_str());
+  }
   for (const TableEntry& entry : entries) {
     if (entry.offset + PixelDataBytes(entry) > kMost32BitBytes) {
       char picture[16];
@@ -608,7 +638,7 @@ Status Unpack(FileSystem& files, const UnpackOptions& options, const InterruptFl
 
   std::vector<ContactSheetCard> cards;
   const Status written =
-      WritePreviews(files, pixel_data, entries, places, interrupt, out, err, &cards);
+      WritePreviews(files, pixel_data, entries, places, order, interrupt, out, err, &cards);
   if (written.IsInterrupted()) return written;
   // The page says that the files agree: only when the previews came from the
   // very files that were checked. A preview that found BMPDATA.BIN too short
