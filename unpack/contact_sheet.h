@@ -36,8 +36,8 @@ struct ContactSheetCard {
   bool sources_recorded = false;
   // The link from the page to the source, escaped as a URL, and the source's
   // path as the user knows it ("icons/logo.png", "BMP_FILE/000.bmp").
-  std::string source_link = "";
-  std::string source_label = "";
+  std::string source_link;
+  std::string source_label;
   // No preview could be written: a BMP of this size would pass the 4 GiB that
   // its 32-bit size field holds.
   bool preview_too_large = false;
