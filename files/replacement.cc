@@ -161,12 +161,17 @@ Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t p
   const std::string& folder = folders_[f].path;
   const CommitRecord& record = found->record;
   for (const CommitRecord::Entry& entry : record.entries) {
-    const bool replaced_here = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-      return e.folder == f && NameOf(e.file->target()) == entry.name;
+    // A removal is trusted only for a file that this run removes too (the
+    // byte-order mark), never for one that it writes: a planted removal of
+    // TABLE.BIN would otherwise lose the old one to a run that then fails.
+    const bool removal = entry.fresh.empty();
+    const bool same_here = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return e.folder == f && e.removal == removal && NameOf(e.file->target()) == entry.name;
     });
-    if (!replaced_here) {
+    if (!same_here) {
       found->doubt = "it names " + PrintableName(JoinPath(folder, entry.name)) +
-                     ", which is not a file that this run replaces";
+                     (removal ? ", which is not a file that this run removes"
+                              : ", which is not a file that this run replaces");
       return Status::Ok();
     }
   }

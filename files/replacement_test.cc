@@ -192,7 +192,12 @@ TEST(ReplacementTest, ARecordActsOnlyOnItsOwnFilesInItsOwnFolder) {
        [](const Folders& f) {
          WriteBytes(f.Record(), CommitRecordText(Record({{"thesis-othr.txt", "", "", 0, 0}})));
        },
-       "which is not a file that this run replaces", nullptr, true},
+       "which is not a file that this run removes", nullptr, true},
+      {"TABLE.BIN to remove, which a run that then failed would lose",
+       [](const Folders& f) {
+         WriteBytes(f.Record(), CommitRecordText(Record({{"TABLE.BIN", "", "", 0, 0}})));
+       },
+       "which is not a file that this run removes", nullptr, true},
       {"a new file that is a link",
        [](const Folders& f) {
          fs::create_symlink("../victim/payload", f.Data(".TABLE.BIN.rgb565pack-linked"));
