@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/bmp_file_writer.h"
@@ -70,7 +72,7 @@ TEST(ReadmeTest, QuickStart) {
 TEST(ReadmeTest, TheOrderExamplesAreTheOrder) {
   const std::vector<std::string> lines =
       IndentedLinesAfter("<!-- order examples: each line is in natural order -->");
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     std::vector<std::string> names;
@@ -95,6 +97,38 @@ TEST(ReadmeTest, TheOrderExamplesAreTheOrder) {
     const RunResult packed = RunProgram("rgb565pack", dir.path(), "-q" + arguments, dir.path());
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(ReadBytes(dir.path() / "BMP_DATA/names.txt"), expected);
+  }
+}
+
+// The README's examples of constants ("`splash screen.png` is
+// `PICTURE_SPLASH_SCREEN`, `日本 logo.png` `PICTURE_U65E5_U672C_LOGO`"), each a
+// name followed by its constant, are what rgb565pack writes in pictures.h.
+TEST(ReadmeTest, TheNameExamplesAreTheConstants) {
+  const std::string readme = Readme();
+  const size_t begin = readme.find("**Names.**"), end = readme.find("\n\n", begin);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string paragraph = readme.substr(begin, end - begin);
+  const std::regex example("`([^`]+\\.png)`(\\s+is)?\\s+`(PICTURE_[A-Z0-9_]+)`");
+  std::vector<std::pair<std::string, std::string>> examples;
+  for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), example);
+       it != std::sregex_iterator(); ++it) {
+    examples.emplace_back((*it)[1], (*it)[3]);
+  }
+  ASSERT_GE(examples.size(), 3u) << paragraph;
+  if (testing::UnderWindows()) GTEST_SKIP() << "the narrow Windows calls take no UTF-8 names";
+  const TempDir dir;
+  std::string arguments;
+  for (const auto& [name, constant] : examples) {
+    Picture(dir.path() / "in" / name);
+    arguments += " 'in/" + name + "'";
+  }
+  const RunResult packed = RunProgram("rgb565pack", dir.path(), "-q" + arguments, dir.path());
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const std::string header = ReadBytes(dir.path() / "BMP_DATA/pictures.h");
+  for (const auto& [name, constant] : examples) {
+    EXPECT_NE(header.find("#define " + constant + " "), std::string::npos)
+        << name << " as " << constant << " in\n"
+        << header;
   }
 }
 

@@ -292,8 +292,8 @@ await open();
   const copy = (name, fixture) => files.push(write(dir, name, fs.readFileSync(path.join(fixtures, fixture))));
   const readme = fs.readFileSync(path.join(sourceDir, "README.md"), "utf8").split("\n");
   const marker = readme.findIndex((line) => line.includes("<!-- order examples: each line is in natural order -->"));
-  const examples = readme.slice(marker + 1, marker + 3).map((line) => line.trim().split(/ {3,}/));
-  check(marker >= 0 && examples.length === 2 && examples.every((line) => line.length > 5), `the README's order examples are found: ${examples}`);
+  const examples = readme.slice(marker + 1, marker + 4).map((line) => line.trim().split(/ {3,}/));
+  check(marker >= 0 && examples.length === 3 && examples.every((line) => line.length > 5), `the README's order examples are found: ${examples}`);
   for (const line of examples) for (const name of line) copy(name, "png_rgba8.png");
   copy("a.jpg", "jpeg_420.jpg");                          // a stem shared with a.png: PICTURE_A_PNG, PICTURE_A_JPG
   copy("a.png", "png_palette8.png");
