@@ -3,15 +3,17 @@
 namespace rgb565pack {
 namespace {
 
-bool IsSeparator(char c) {
+bool IsSeparator(char c) { return IsPathSeparator(c); }
+
+}  // namespace
+
+bool IsPathSeparator(char c) {
 #if defined(_WIN32)
   return c == '\\' || c == '/';
 #else
   return c == '/';
 #endif
 }
-
-}  // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && IsSeparator(folder.back())) return folder + name;  // "icons/" + name

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture_input/other_formats.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -368,6 +370,9 @@ Status ReadPictureHeader(const std::string& name, const uint8_t* bytes, size_t l
   }
   if (format == PictureFormat::kUnknown) {
     if (begun == PictureFormat::kUnknown) {
+      if (const OtherFormat* other = OtherFormatOf(bytes, length)) {
+        return Status::Inconsistent(NotReadMessage(name, *other));
+      }
       return Status::Inconsistent(name + " is not a picture: it starts with " +
                                   FirstBytes(bytes, length));
     }

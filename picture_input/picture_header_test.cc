@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "picture_input/other_formats.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -172,6 +174,11 @@ TEST(PictureHeaderTest, NamesWhatIsWrong) {
        "x is not a valid WebP: its first chunk is not VP8, VP8L or VP8X"},
       {Bmp(40, Little32(0) + Little32(4)), 58,
        "x is not a valid BMP: its header gives a size of 0 x 4"},
+      // A format that rgb565pack does not read is named, with the way to convert it.
+      {"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", 60,
+       std::string("x is an SVG drawing, which rgb565pack does not read; convert it to PNG "
+                   "first, for example with ImageMagick: ") +
+           kConvertToPngCommand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
