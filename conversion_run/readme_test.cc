@@ -174,5 +174,30 @@ TEST(ReadmeTest, OtherFormatsThroughPng) {
   EXPECT_EQ(ReadBytes(dir.path() / "BMP_DATA/names.txt"), "000 button.png\n001 logo.png\n");
 }
 
+// The refusal of such a file, and a folder's note on them, give the README's
+// command as it stands there.
+TEST(ReadmeTest, OtherFormatsAreRefusedWithTheReadmeCommand) {
+  const std::vector<std::string> commands = IndentedLinesAfter("**Other formats**");
+  ASSERT_EQ(commands.size(), 2u);
+  const TempDir dir;
+  fs::create_directories(dir.path() / "art");
+  testing::WriteBytes(dir.path() / "art/logo.svg", "<svg width=\"12\" height=\"6\"/>\n");
+  Picture(dir.path() / "art/fine.png");
+  const RunResult refused = RunProgram("rgb565pack", dir.path(), "art/logo.svg", dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("is an SVG drawing, which rgb565pack does not read; convert it to "
+                             "PNG first, for example with ImageMagick: " +
+                             commands[0] + "\n"),
+            std::string::npos)
+      << refused.err;
+  const RunResult noted = RunProgram("rgb565pack", dir.path(), "-q art", dir.path());
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_NE(noted.err.find("logo.svg (SVG); convert them to PNG first, for example with "
+                           "ImageMagick: " +
+                           commands[0] + "\n"),
+            std::string::npos)
+      << noted.err;
+}
+
 }  // namespace
 }  // namespace rgb565pack
