@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       for (size_t left = 2 * size_t{picture.xsize()}; ok && left > 0;) {
         size_t room = 0;
         ok = pixel_data.Reserve(left, &room) != nullptr;
-        pixel_data.Commit(room);
+        pixel_data.MarkFilled(room);
         left -= room;
       }
     }

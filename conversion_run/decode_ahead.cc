@@ -17,11 +17,11 @@ constexpr size_t kMostAheadPerThread = 3;
 }  // namespace
 
 DecodeAhead::DecodeAhead(FileSystem& files, std::vector<Picture> pictures,
-                         const PrepOptions& options, unsigned threads, size_t budget_bytes,
+                         const PicturePacker& packer, unsigned threads, size_t budget_bytes,
                          const InterruptFlag* interrupt)
     : files_(files),
       pictures_(std::move(pictures)),
-      options_(options),
+      packer_(packer),
       budget_bytes_(budget_bytes),
       interrupt_(interrupt),
       ready_(pictures_.size()),
@@ -45,6 +45,15 @@ size_t DecodeAhead::Bytes(size_t index) const {
   return 3 * size_t{pictures_[index].width} * pictures_[index].height;
 }
 
+uint64_t DecodeAhead::WholeBytes(size_t index) const {
+  return pictures_[index].head ? pictures_[index].head->whole.bytes : 0;
+}
+
+bool DecodeAhead::WholeFits(size_t index) const {
+  return WholeBytes(index) == 0 || whole_bytes_ == 0 ||
+         whole_bytes_ + WholeBytes(index) <= kMostWholeDecodeBytes;
+}
+
 bool DecodeAhead::Streamed(size_t index) const {
   return uint64_t{3} * pictures_[index].width * pictures_[index].height > budget_bytes_;
 }
@@ -57,12 +66,16 @@ void DecodeAhead::Work() {
       changed_.wait(lock, [&] {
         if (stopping_ || next_to_start_ == pictures_.size()) return true;
         if (next_to_start_ >= next_to_hand_ + most_ahead_) return false;
-        return Streamed(next_to_start_) || waiting_bytes_ == 0 ||
-               waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_;
+        if (Streamed(next_to_start_)) return true;
+        return (waiting_bytes_ == 0 || waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_) &&
+               WholeFits(next_to_start_);
       });
       if (stopping_ || next_to_start_ == pictures_.size()) return;
       index = next_to_start_++;
-      if (!Streamed(index)) waiting_bytes_ += Bytes(index);
+      if (!Streamed(index)) {
+        waiting_bytes_ += Bytes(index);
+        whole_bytes_ += WholeBytes(index);
+      }
     }
     Ready ready;
     if (Streamed(index)) {
@@ -71,14 +84,15 @@ void DecodeAhead::Work() {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!spare_rows_.empty()) {
-          ready.bgr = std::move(spare_rows_.back());
+          ready.rows = std::move(spare_rows_.back());
           spare_rows_.pop_back();
         }
       }
-      Decode(files_, pictures_[index], options_, interrupt_, &ready);
+      Decode(files_, pictures_[index], packer_, interrupt_, &ready);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (!ready.streamed) whole_bytes_ -= WholeBytes(index);
       ready_[index] = std::move(ready);
       done_[index] = true;
     }
@@ -97,17 +111,34 @@ DecodeAhead::Ready DecodeAhead::Next() {
   return ready;
 }
 
-void DecodeAhead::GiveBack(std::vector<uint8_t> rows) {
+void DecodeAhead::GiveBack(PreparedRows rows) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (spare_rows_.size() < most_ahead_) spare_rows_.push_back(std::move(rows));
 }
 
-void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOptions& options,
+void DecodeAhead::Stream(size_t index, Ready* ready,
+                         const std::function<Status(const PreparedRows&)>& row_out) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return WholeFits(index); });
+    whole_bytes_ += WholeBytes(index);
+  }
+  Decode(files_, pictures_[index], packer_, interrupt_, ready, row_out);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    whole_bytes_ -= WholeBytes(index);
+  }
+  changed_.notify_all();
+}
+
+void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                          const InterruptFlag* interrupt, Ready* ready,
-                         const std::function<Status(const uint8_t*)>& row_out) {
+                         const std::function<Status(const PreparedRows&)>& row_out) {
   try {
     std::unique_ptr<PictureReader> reader;
-    if (Status opened = OpenPicture(files, picture.path, &reader); !opened.ok()) {
+    const Status opened = picture.head ? OpenPicture(files, picture.path, *picture.head, &reader)
+                                       : OpenPicture(files, picture.path, &reader);
+    if (!opened.ok()) {
       ready->status = opened;
       return;
     }
@@ -117,14 +148,10 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
                                            " changed while being read: run rgb565pack again");
       return;
     }
-    std::vector<uint8_t> rgba(4 * size_t{width}), row;
-    if (row_out) {
-      row.resize(3 * size_t{width});
-    } else {
-      // Rows given back are reused as they are: only growth is filled.
-      const size_t bytes = 3 * size_t{width} * height;
-      if (ready->bgr.size() < bytes) ready->bgr.resize(bytes);
-    }
+    std::vector<uint8_t> rgba(4 * size_t{width});
+    PreparedRows row;  // one at a time, for `row_out`
+    // Rows given back keep their memory: it grows only where it must.
+    if (!row_out) packer.StartRows(width, 0, &ready->rows);
     for (uint32_t y = 0; y < height; ++y) {
       if (interrupt != nullptr && interrupt->raised()) {
         ready->status = InterruptedBy(interrupt->signal());
@@ -134,19 +161,21 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PrepOp
         ready->status = read;
         break;
       }
-      uint8_t* bgr = row_out ? row.data() : &ready->bgr[3 * size_t{width} * y];
-      if (PrepareRow(rgba.data(), width, y, options, bgr)) ready->soft_alpha = true;
-      if (row_out) {
-        if (Status written = row_out(bgr); !written.ok()) {
-          ready->status = written;
-          break;
-        }
+      if (!row_out) {
+        packer.PrepareRow(rgba.data(), &ready->rows);
+        continue;
+      }
+      packer.StartRows(width, y, &row);
+      packer.PrepareRow(rgba.data(), &row);
+      if (Status written = row_out(row); !written.ok()) {
+        ready->status = written;
+        break;
       }
     }
   } catch (const std::bad_alloc&) {
     ready->status = Status::IoError("out of memory decoding " + PrintableName(picture.path));
   }
-  if (!ready->status.ok()) ready->bgr = {};
+  if (!ready->status.ok()) ready->rows = {};
 }
 
 }  // namespace rgb565pack

@@ -29,7 +29,7 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
     const std::string path = dir / (std::to_string(n) + ".bmp");
     const uint16_t width = static_cast<uint16_t>(n + 1);
     ASSERT_TRUE(WriteBmpFile(path, width, 3, [n](unsigned, unsigned) { return Numbered(n); }));
-    pictures.push_back({path, width, 3});
+    pictures.push_back({path, width, 3, {}});
   }
   const struct {
     unsigned threads;
@@ -39,16 +39,23 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
     SCOPED_TRACE(std::to_string(c.threads) + " threads, budget " + std::to_string(c.budget));
     FaultyFileSystem files;
     files.Add({FaultyFileSystem::Call::kOpenForReading, "/7.bmp", EIO});
-    DecodeAhead ahead(files, pictures, {}, c.threads, c.budget, nullptr);
+    const PicturePacker packer;
+    DecodeAhead ahead(files, pictures, packer, c.threads, c.budget, nullptr);
     for (unsigned n = 0; n < pictures.size(); ++n) {
       SCOPED_TRACE(n);
       DecodeAhead::Ready ready = ahead.Next();
       EXPECT_EQ(ready.streamed, 3 * (n + 1) * 3 > c.budget);
+      std::vector<uint8_t> bgr;
       if (ready.streamed) {
-        DecodeAhead::Decode(files, pictures[n], {}, nullptr, &ready, [&](const uint8_t* bgr) {
-          ready.bgr.insert(ready.bgr.end(), bgr, bgr + 3 * (n + 1));
-          return Status::Ok();
-        });
+        DecodeAhead::Decode(files, pictures[n], packer, nullptr, &ready,
+                            [&](const PreparedRows& row) {
+                              EXPECT_EQ(row.first_row(), bgr.size() / (3 * (n + 1)));
+                              bgr.insert(bgr.end(), row.row(0), row.row(0) + 3 * (n + 1));
+                              return Status::Ok();
+                            });
+      } else {
+        EXPECT_EQ(ready.rows.first_row(), 0u);
+        bgr.assign(ready.rows.row(0), ready.rows.row(ready.rows.count()));
       }
       if (n == 7) {
         EXPECT_EQ(ready.status.message(),
@@ -56,8 +63,8 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
         continue;
       }
       ASSERT_TRUE(ready.status.ok()) << ready.status.message();
-      ASSERT_EQ(ready.bgr.size(), 3u * (n + 1) * 3);
-      for (size_t i = 0; i < ready.bgr.size(); i += 3) ASSERT_EQ(ready.bgr[i], n);
+      ASSERT_EQ(bgr.size(), 3u * (n + 1) * 3);
+      for (size_t i = 0; i < bgr.size(); i += 3) ASSERT_EQ(bgr[i], n);
     }
   }
 }

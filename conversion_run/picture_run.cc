@@ -11,12 +11,14 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
+#include "picture_input/halo_note.h"
 #include "picture_input/natural_order.h"
 #include "picture_input/other_formats.h"
 #include "picture_input/picture_header.h"
@@ -35,8 +37,7 @@ constexpr size_t kNamesInANote = 5;
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
-  PictureHeader header;
-  std::string colour_note;
+  PictureHead head;  // what its first bytes say
   // Which file it is, to pack a file given twice once: the system's device
   // and inode where it tells them (both 0 until looked at, or where unknown).
   bool looked = false;
@@ -77,12 +78,6 @@ std::string SomeNames(const std::vector<std::string>& names) {
   }
   if (names.size() > kNamesInANote)
     text += " and " + std::to_string(names.size() - kNamesInANote) + " more";
-  return text;
-}
-
-std::string HexColour(Rgb colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return text;
 }
 
@@ -131,9 +126,9 @@ class PictureRun {
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
-  unsigned Threads() const {
-    const unsigned threads =
-        options_.threads != 0 ? options_.threads : std::thread::hardware_concurrency();
+  // One thread a processor.
+  static unsigned Threads() {
+    const unsigned threads = std::thread::hardware_concurrency();
     return threads != 0 ? threads : 1;
   }
 
@@ -179,7 +174,7 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}, {}, true, facts.device, facts.inode});
+        inputs_.push_back({argument, NameOf(argument), {}, true, facts.device, facts.inode});
         continue;
       }
       const auto [folder, first] = folders.emplace(IdentityKey(argument, facts), argument);
@@ -197,7 +192,7 @@ class PictureRun {
       for (const std::string& name : listing) {
         if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
         if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+          inputs_.push_back({JoinPath(argument, name), name, {}});
         } else if (const OtherFormat* format = OtherFormatByExtension(name)) {
           not_read.push_back(PrintableName(name) + " (" + format->name + ")");
         } else {
@@ -262,10 +257,7 @@ class PictureRun {
       Note("these were given more than once, each packed once: " + SomeNames(given_twice_));
     }
     if (inputs_.size() > kMostPictures) {
-      Fault(Status::TooLarge(Plural(inputs_.size(), "picture", "pictures") + ": at most " +
-                             std::to_string(kMostPictures) +
-                             " fit in TABLE.BIN; the first left out would be " +
-                             PrintableName(inputs_[kMostPictures].path)));
+      Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
       return false;
     }
     std::vector<std::string> constants;
@@ -279,19 +271,15 @@ class PictureRun {
     return names;
   }
 
-  // Every picture's header: its format, its size and its place in the pair.
+  // Every picture's header, read from its first bytes and nothing decoded:
+  // its format, its size, what decoding it takes and its place in the pair.
   // The headers are read on every core, and judged in order.
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
     const auto read = [&] {
       for (size_t i; (i = next++) < inputs_.size() && !interrupted();) {
-        std::unique_ptr<PictureReader> reader;
-        opened[i] = OpenPicture(files_, inputs_[i].path, &reader);
-        if (opened[i].ok()) {
-          inputs_[i].header = reader->header();
-          inputs_[i].colour_note = reader->colour_note();
-        }
+        opened[i] = ReadPictureHead(files_, inputs_[i].path, &inputs_[i].head);
       }
     };
     {
@@ -307,15 +295,19 @@ class PictureRun {
         Fault(opened[i]);
         continue;
       }
-      const uint32_t width = input.header.width, height = input.header.height;
-      if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
-        Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
-                               std::to_string(height) +
-                               " pixels: a picture can be at most 65535 on a side"));
+      const uint32_t width = input.head.header.width, height = input.head.header.height;
+      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
+        Fault(sides);
         continue;
       }
-      if (offset > kMost32BitBytes) {
-        Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(input.path), offset)));
+      if (const Status whole =
+              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+          !whole.ok()) {
+        Fault(whole);
+        continue;
+      }
+      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
+        Fault(placed);
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;
@@ -329,11 +321,11 @@ class PictureRun {
   }
 
   void NotesOn(const Input& input) const {
-    if (!input.colour_note.empty()) {
-      Note(PrintableName(input.path) + " carries " + input.colour_note +
+    if (!input.head.colour_note.empty()) {
+      Note(PrintableName(input.path) + " carries " + input.head.colour_note +
            ": its stored pixels are used as they are");
     }
-    const uint32_t width = input.header.width, height = input.header.height;
+    const uint32_t width = input.head.header.width, height = input.head.header.height;
     if (width == 0 || height == 0) Note(EmptyPictureNote(PrintableName(input.path), width, height));
     if (options_.panel_width != 0 &&
         (width > options_.panel_width || height > options_.panel_height)) {
@@ -344,69 +336,78 @@ class PictureRun {
   }
 
   void Pack() {
-    const std::string& folder = options_.output_folder;
-    if (Status made = MakeFolders(files_, folder); !made.ok()) {
-      Fault(made);
-      return;
-    }
     PicturePacker packer(files_);
-    const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
-      if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
-      if (!wait.holders.empty()) Say(wait.holders);
-      return interrupt_ != nullptr ? interrupt_->Check() : Status::Ok();
-    });
-    for (const std::string& note : packer.writer().notes()) Note(note);
-    if (!begun.ok()) {
-      Fault(begun);
-      if (begun.IsInterrupted()) SayKept();
-      return;
-    }
-    std::vector<DecodeAhead::Picture> pictures;
-    for (const Input& input : inputs_) {
-      pictures.push_back({input.path, input.header.width, input.header.height});
-    }
-    size_t soft = 0;
-    {
-      DecodeAhead ahead(files_, pictures, options_.prep, Threads(), kDecodeBudgetBytes, interrupt_);
-      for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-        DecodeAhead::Ready ready = ahead.Next();
-        const Input& input = inputs_[i];
-        if (!failed_) {
-          WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height));
-        }
-        if (ready.streamed) {
-          // Read row by row as it is written; once a picture has failed, only
-          // read, to name every picture that cannot be used.
-          DecodeAhead::Decode(files_, pictures[i], options_.prep, interrupt_, &ready,
-                              [&](const uint8_t* bgr) {
-                                if (!failed_) WriteFault(packer, packer.AddPreparedRow(bgr));
-                                return Status::Ok();
-                              });
-        } else if (ready.status.ok() && !failed_) {
-          const size_t row_bytes = 3 * size_t{input.header.width};
-          for (uint32_t y = 0; y < input.header.height && !failed_; ++y) {
-            WriteFault(packer, packer.AddPreparedRow(&ready.bgr[row_bytes * y]));
-          }
-          ahead.GiveBack(std::move(ready.bgr));
-        }
-        if (ready.status.IsInterrupted()) break;
-        Fault(ready.status);
-        if (ready.soft_alpha) ++soft;
-        if (!failed_) {
-          NotesOn(input);
-          if (!options_.quiet) {
-            out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
-                       PrintableName(input.name).c_str(), input.header.width, input.header.height);
-          }
-        }
-      }
-    }
+    if (!BeginPacking(packer)) return;
+    WritePictures(packer);
     if (interrupted()) {
       packer.Abandon();
       Fault(InterruptedBy(interrupt_->signal()));
       SayKept();
       return;
     }
+    FinishPacking(packer);
+  }
+
+  // Makes the output folder when it is missing and opens the new files.
+  bool BeginPacking(PicturePacker& packer) {
+    const std::string& folder = options_.output_folder;
+    if (Status made = MakeFolders(files_, folder); !made.ok()) {
+      Fault(made);
+      return false;
+    }
+    const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
+      if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
+      if (!wait.holders.empty()) Say(wait.holders);
+      return interrupt_ != nullptr ? interrupt_->Check() : Status::Ok();
+    });
+    for (const std::string& note : packer.writer().notes()) Note(note);
+    Fault(begun);
+    if (begun.IsInterrupted()) SayKept();
+    return begun.ok();
+  }
+
+  // Decodes the pictures, on every core, and writes them in order, each with
+  // its line. Once a picture has failed, the rest are only decoded, to name
+  // every picture that cannot be used.
+  void WritePictures(PicturePacker& packer) {
+    std::vector<DecodeAhead::Picture> pictures;
+    for (const Input& input : inputs_) {
+      pictures.push_back(
+          {input.path, input.head.header.width, input.head.header.height, input.head});
+    }
+    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
+    for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
+      DecodeAhead::Ready ready = ahead.Next();
+      const Input& input = inputs_[i];
+      PicturePacker::Slot slot;
+      if (!failed_) {
+        WriteFault(packer,
+                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
+      }
+      if (ready.streamed) {  // read row by row as it is written
+        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
+          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
+          return Status::Ok();
+        });
+      } else if (ready.status.ok() && !failed_) {
+        WriteFault(packer, packer.AddRows(slot, ready.rows));
+        ahead.GiveBack(std::move(ready.rows));
+      }
+      if (ready.status.IsInterrupted()) break;
+      Fault(ready.status);
+      if (failed_) continue;
+      NotesOn(input);
+      if (!options_.quiet) {
+        out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
+                   PrintableName(input.name).c_str(), input.head.header.width,
+                   input.head.header.height);
+      }
+    }
+  }
+
+  // Replaces the files, and says what the pictures had: the halo of soft
+  // edges where the background may be a key, and the summary.
+  void FinishPacking(PicturePacker& packer) {
     if (!failed_) {
       // At the commit point an interrupt that came before calls it off; one
       // that comes after it is held, and the run finishes with the new files.
@@ -418,17 +419,15 @@ class PictureRun {
       if (!packer.writer().left_mixed()) SayKept();
       return;
     }
-    if (soft != 0 && options_.prep.hard_edge_threshold == 0 &&
-        HexColour(options_.prep.background) != "#000000") {
-      Note(Plural(soft, "picture has", "pictures have") +
-           " soft edges, blended toward the background " + HexColour(options_.prep.background) +
-           ": where the device skips that colour as transparent, they show a halo of it; "
-           "--hard-edges keeps every pixel its own colour or exactly the background");
+    if (const std::string halo = HaloNote(packer.soft_pictures(), packer.options());
+        !halo.empty()) {
+      Note(halo + "; --hard-edges keeps every pixel its own colour or exactly the background");
     }
     if (!options_.quiet) {
       out_.Print("%s, %s bytes of pixels, in %s\n",
                  Plural(packer.pictures(), "picture", "pictures").c_str(),
-                 std::to_string(packer.pixel_bytes()).c_str(), PrintableName(folder).c_str());
+                 std::to_string(packer.pixel_bytes()).c_str(),
+                 PrintableName(options_.output_folder).c_str());
     }
   }
 

@@ -50,7 +50,6 @@ struct PictureRunOptions {
   PrepOptions prep;
   uint32_t panel_width = 0, panel_height = 0;  // 0: no panel to compare with
   bool quiet = false;
-  unsigned threads = 0;  // decoding threads; 0: one a processor
 };
 
 int RunPictures(const PictureRunOptions& options, std::FILE* out, std::FILE* err,

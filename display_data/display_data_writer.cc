@@ -43,8 +43,9 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
                                const std::vector<TextFile>& text_files,
                                const LockWaiting& waiting) {
   Abandon();
-  text_files_.clear();
+  // The last replacement goes first: it abandons the files it names again.
   replacement_ = std::make_unique<Replacement>(files_);
+  text_files_.clear();
   // TABLE.BIN last: it is what says which pictures the data holds.
   replacement_->Add(&pixel_data_file_, pixel_data_path);
   // Every text file takes part, so that a killed run's commit of it is
@@ -88,7 +89,7 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
     // always a whole number of pixels.
     const size_t pixels = room / 2;
     ConvertPixelsToRgb565(bgr, pixels, out);
-    pixel_data_file_.Commit(2 * pixels);
+    pixel_data_file_.MarkFilled(2 * pixels);
     bgr += 3 * pixels;
     pixel_count -= pixels;
   }

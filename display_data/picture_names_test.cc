@@ -29,7 +29,9 @@ TEST(PictureNamesTest, ConstantsFromNames) {
         "PICTURE_TIENG_VIET"}},
       // Ligatures and digraphs are taken apart, not dropped; a name decomposed
       // as macOS keeps it (U and a combining diaeresis) is spelled as the other.
-      {{"ﬁle.png", "ǅemal.png", "ǆ ǈ ǉ ǋ ǌ Ǆ.png", "ĳs Œuvre.png", "U\xCC\x88" "ber.png",
+      {{"ﬁle.png", "ǅemal.png", "ǆ ǈ ǉ ǋ ǌ Ǆ.png", "ĳs Œuvre.png",
+        "U\xCC\x88"
+        "ber.png",
         "Straẞe.png"},
        {"PICTURE_FILE", "PICTURE_DZEMAL", "PICTURE_DZ_LJ_LJ_NJ_NJ_DZ", "PICTURE_IJS_OEUVRE",
         "PICTURE_UBER", "PICTURE_STRASSE"}},
@@ -38,9 +40,15 @@ TEST(PictureNamesTest, ConstantsFromNames) {
       {{"日本 logo.png", "😀.png", "Ελλάδα.png", "Москва-2.png", "日本.png", "❤️ x.png"},
        {"PICTURE_U65E5_U672C_LOGO", "PICTURE_U1F600", "PICTURE_U0395_U03BB_U03BB_U03AC_U03B4_U03B1",
         "PICTURE_U041C_U043E_U0441_U043A_U0432_U0430_2", "PICTURE_U65E5_U672C", "PICTURE_U2764_X"}},
-      {{"__.bmp", "-.png", "\xFF.gif", "a.__", "a.png", "\xE9" "cran.png"},
+      {{"__.bmp", "-.png", "\xFF.gif", "a.__", "a.png",
+        "\xE9"
+        "cran.png"},
        {"PICTURE_U005F_U005F", "PICTURE_U002D", "PICTURE_XFF", "PICTURE_A_U005F_U005F",
         "PICTURE_A_PNG", "PICTURE_CRAN"}},
+      // The first and last letters of each range: À (U+00C0, the first
+      // Latin letter with a mark), ÿ, Z and z.
+      {{"À la carte.png", "ÿ.png", "Zoo.png", "fizz.png"},
+       {"PICTURE_A_LA_CARTE", "PICTURE_Y", "PICTURE_ZOO", "PICTURE_FIZZ"}},
       // A shared stem: each takes its extension, and the stem alone is gone.
       {{"a.jpg", "a.png", "A.gif", "icon.png", "icon-2.png"},
        {"PICTURE_A_JPG", "PICTURE_A_PNG", "PICTURE_A_GIF", "PICTURE_ICON", "PICTURE_ICON_2"}},
@@ -118,15 +126,15 @@ TEST(PictureNamesTest, AConstantNeverComesToNameAnotherPicture) {
 }
 
 TEST(PictureNamesTest, NamesTextTakesOneLineAPictureAndReadsBack) {
-  const std::vector<std::string> names = {"splash.png", "two\nlines.png", "tab\tand\\.png",
-                                          "bell\a\xff.png", "Grüße.png"};
+  const std::vector<std::string> names = {"splash.png",     "two\nlines.png", "tab\tand\\.png",
+                                          "bell\a\xff.png", "Grüße.png",      "back\rover.png"};
   const std::string text = NamesText(names);
   EXPECT_EQ(text,
             "000 splash.png\n001 two\\nlines.png\n002 tab\\tand\\\\.png\n"
-            "003 bell\\x07\\xFF.png\n004 Grüße.png\n");
-  EXPECT_EQ(NamesFromText(text, 6),
+            "003 bell\\x07\\xFF.png\n004 Grüße.png\n005 back\\rover.png\n");
+  EXPECT_EQ(NamesFromText(text, 7),
             (std::vector<std::string>{"splash.png", "two\nlines.png", "tab\tand\\.png",
-                                      "bell\a\xff.png", "Grüße.png", ""}));
+                                      "bell\a\xff.png", "Grüße.png", "back\rover.png", ""}));
   EXPECT_EQ(NamesFromText("000 a.png\r\n002 c.png\nnot a line\n999 far.png\n", 3),
             (std::vector<std::string>{"a.png", "", "c.png"}));
 }

@@ -19,6 +19,10 @@
 //
 // Positions are 64 bits everywhere: pictures and BMPDATA.BIN can pass 2 GiB,
 // and a long is 32 bits on Windows and on 32-bit hosts.
+//
+// Every FileSystem, fakes included, is safe to call from several threads at
+// once, each File being used by one thread at a time (picture mode decodes
+// on every core).
 #ifndef RGB565PACK_FILES_FILE_SYSTEM_H_
 #define RGB565PACK_FILES_FILE_SYSTEM_H_
 

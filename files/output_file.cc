@@ -212,7 +212,7 @@ Status OutputFile::Write(const uint8_t* bytes, size_t count) {
     uint8_t* destination = Reserve(count, &room);
     if (destination == nullptr) break;
     std::memcpy(destination, bytes, room);
-    Commit(room);
+    MarkFilled(room);
     bytes += room;
     count -= room;
   }

@@ -65,10 +65,10 @@ class OutputFile {
   Status Write(const uint8_t* bytes, size_t count);
 
   // Hands out room for up to `wanted` bytes at the end of the buffer, flushing it
-  // first when it is full; the caller fills some of it and commits what it used.
+  // first when it is full; the caller fills some of it and marks what it filled.
   // Gives at least one byte of room, unless the file has failed (then nullptr).
   uint8_t* Reserve(size_t wanted, size_t* room);
-  void Commit(size_t count) { used_ += count; }
+  void MarkFilled(size_t count) { used_ += count; }
 
   // Flushes what is buffered (and, with `sync`, has the system put it on the
   // disk, else asks it to start), cuts a kWriteOver file to what was written,
@@ -92,8 +92,8 @@ class OutputFile {
   // The new file, while it is not yet in the target's place.
   const std::string& temporary() const { return written_path_; }
   bool unpublished() const { return unpublished_; }
-  // Says that the new file was renamed into place by someone else.
-  void Published() { unpublished_ = false; }
+  // Marks the new file as renamed into place by someone else.
+  void MarkPublished() { unpublished_ = false; }
   // What the user may want to know, not a failure: permission bits that this
   // file system could not keep; empty for nothing.
   const std::string& note() const { return note_; }

@@ -324,7 +324,7 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
       Abandon();
       return renamed;
     }
-    file.Published();
+    file.MarkPublished();
   }
   const Status removed = RemoveRecords(true);
   for (const Entry& entry : entries_) {
@@ -368,7 +368,7 @@ Status Replacement::Undo(size_t renamed) {
   // Mixed: the record stays, and so do the new files not yet in place, so
   // that the next run finishes the commit.
   left_mixed_ = true;
-  for (size_t i = renamed; i < entries_.size(); ++i) entries_[i].file->Published();
+  for (size_t i = renamed; i < entries_.size(); ++i) entries_[i].file->MarkPublished();
   Unlock();
   return Status::IoError(
       "the replace stopped half done and could not be undone: " +

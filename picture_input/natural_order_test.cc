@@ -44,5 +44,33 @@ TEST(NaturalOrderTest, LettersOfEveryScript) {
   }
 }
 
+// Pairs in their order: each must come before the other, and not after.
+TEST(NaturalOrderTest, PairsInOrder) {
+  const struct {
+    const char *first, *second;
+    const char* why;
+  } cases[] = {
+      {"a.png", "Z.png", "capitals sort as their small letters: Z after a"},
+      {"_.png", "Z.png", "Z as z, after the underscore (which lies between Z and a)"},
+      {"Y.png", "z.png", "z after Y"},
+      {"@.png", "a.png", "@, just before A, stays before a"},
+      {"Z.png", "z.png", "the same but for case: the capital first, by its byte"},
+      {"x9.png", "x10.png", "numbers by their value"},
+      {"x007.png", "x7.png", "the same number: more leading zeros first, by their bytes"},
+      {"x99999999999999999999.png", "x100000000000000000000.png", "numbers past 64 bits"},
+      {"x1y2.png", "x1y10.png", "each number on its own"},
+      {"x.png", "x1.png", "a name that another begins with first"},
+      {"À.png", "b.png", "a Latin letter as the constants spell it: À as a, before b"},
+      {"z.png", "Ω.png", "other scripts after ASCII, by their code points"},
+      {"À.png", "à.png", "the same but for case: the capital first, by its bytes"},
+      {"é2.png", "é10.png", "numbers after UTF-8 letters"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(NaturalLess(c.first, c.second)) << c.why;
+    EXPECT_FALSE(NaturalLess(c.second, c.first)) << c.why;
+  }
+  EXPECT_FALSE(NaturalLess("same.png", "same.png"));
+}
+
 }  // namespace
 }  // namespace rgb565pack

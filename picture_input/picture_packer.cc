@@ -1,19 +1,32 @@
 #include "picture_input/picture_packer.h"
 
+#include <utility>
+
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/path.h"
 #include "files/printable_name.h"
 
 namespace rgb565pack {
+namespace {
 
-PicturePacker::PicturePacker(FileSystem& files, uint64_t most_pixel_bytes)
-    : most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
+Status NoSuchSlot(PicturePacker::Slot slot) {
+  return Status::Inconsistent("no picture " + std::to_string(slot.index) + " was begun");
+}
+
+}  // namespace
+
+PicturePacker::PicturePacker(FileSystem& files, PixelCap cap)
+    : cap_(std::move(cap)), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
                             const PrepOptions& options, const LockWaiting& waiting) {
   Abandon();
+  names_.clear();
+  constants_.clear();
+  slots_.clear();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;
   if (Status opened =
@@ -27,62 +40,124 @@ Status PicturePacker::Begin(const std::string& folder, const std::vector<std::st
   names_ = names;
   constants_ = std::move(constants);
   options_ = options;
-  pictures_ = 0;
-  pixel_bytes_ = 0;
-  width_ = height_ = next_row_ = 0;
+  pixel_bytes_ = written_bytes_ = 0;
+  ++packing_;
   open_ = true;
   return Status::Ok();
 }
 
 Status PicturePacker::Fits(const std::string& name, uint32_t width, uint32_t height) const {
-  if (width > kMostSide || height > kMostSide) {
-    return Status::TooLarge(PrintableName(name) + " is " + std::to_string(width) + " x " +
-                            std::to_string(height) +
-                            " pixels: a picture can be at most 65535 on a side");
-  }
-  if (pixel_bytes_ > kMost32BitBytes) {
-    return Status::TooLarge(StartPastFourGibibytes(PrintableName(name), pixel_bytes_));
-  }
-  const uint64_t bytes = 2 * uint64_t{width} * height;
-  if (most_pixel_bytes_ != kNoCap && pixel_bytes_ + bytes > most_pixel_bytes_) {
-    return Status::TooLarge("with " + PrintableName(name) + ", the pixels would take " +
-                            std::to_string(pixel_bytes_ + bytes) +
-                            " bytes, more than the page can hold (1 GiB): pack fewer pictures "
-                            "at a time, or use rgb565pack");
-  }
-  return Status::Ok();
+  if (Status sides = CheckSides(PrintableName(name), width, height); !sides.ok()) return sides;
+  if (Status placed = CheckStart(PrintableName(name), pixel_bytes_); !placed.ok()) return placed;
+  return CheckPixelCap(cap_, PrintableName(name), pixel_bytes_ + 2 * uint64_t{width} * height);
 }
 
-Status PicturePacker::BeginPicture(uint32_t width, uint32_t height) {
-  const std::string& name = pictures_ < names_.size() ? names_[pictures_] : std::string();
+Status PicturePacker::BeginPicture(uint32_t width, uint32_t height, Slot* slot) {
+  const size_t index = slots_.size();
+  if (index == names_.size()) {
+    return Status::Inconsistent("a picture was begun past the " + std::to_string(names_.size()) +
+                                " named");
+  }
+  const std::string& name = names_[index];
   if (Status fits = Fits(name, width, height); !fits.ok()) return fits;
-  const TableEntry entry = {static_cast<uint16_t>(pictures_), static_cast<uint16_t>(width),
+  const TableEntry entry = {static_cast<uint16_t>(index), static_cast<uint16_t>(width),
                             static_cast<uint16_t>(height), static_cast<uint32_t>(pixel_bytes_)};
   if (Status written = writer_.AppendTableEntry(entry); !written.ok()) return written;
-  row_.resize(3 * size_t{width});
-  width_ = width;
-  height_ = height;
-  next_row_ = 0;
-  ++pictures_;
+  slots_.push_back({pixel_bytes_, width, height, 0, false});
   pixel_bytes_ += PixelDataBytes(entry);
+  *slot = {index};
   return Status::Ok();
 }
 
-Status PicturePacker::AddRow(const uint8_t* rgba) {
-  PrepareRow(rgba, width_, next_row_, options_, row_.data());
-  return AddPreparedRow(row_.data());
+void PicturePacker::StartRows(uint32_t width, uint32_t first_row, PreparedRows* rows) const {
+  rows->width_ = width;
+  rows->first_row_ = first_row;
+  rows->count_ = 0;
+  rows->soft_ = false;
+  rows->packer_ = this;
+  rows->packing_ = packing_;
 }
 
-Status PicturePacker::AddPreparedRow(const uint8_t* bgr) {
-  ++next_row_;
-  return writer_.AppendPixels(bgr, width_);
+void PicturePacker::PrepareRow(const uint8_t* rgba, PreparedRows* rows) const {
+  const size_t row_bytes = 3 * size_t{rows->width_};
+  const size_t end = row_bytes * (rows->count_ + size_t{1});
+  if (rows->bgr_.size() < end) rows->bgr_.resize(end);
+  uint8_t* bgr = rows->bgr_.data() + (end - row_bytes);
+  if (rgb565pack::PrepareRow(rgba, rows->width_, rows->first_row_ + rows->count_, options_, bgr)) {
+    rows->soft_ = true;
+  }
+  ++rows->count_;
+}
+
+Status PicturePacker::AddRows(Slot slot, const PreparedRows& rows) {
+  if (slot.index >= slots_.size()) return NoSuchSlot(slot);
+  SlotFacts& facts = slots_[slot.index];
+  const std::string name = PrintableName(names_[slot.index]);
+  if (rows.packer_ != this || rows.packing_ != packing_ || rows.width_ != facts.width ||
+      rows.first_row_ != facts.rows) {
+    return Status::Inconsistent("rows for " + name + " were not prepared for its row " +
+                                std::to_string(facts.rows) + " in this packing");
+  }
+  const uint64_t row_bytes = 2 * uint64_t{facts.width};
+  const uint64_t first = facts.rows, given = first + rows.count_;
+  if (given > facts.height) {
+    facts.rows = given;  // for Finish to refuse too
+    return Status::Inconsistent(RowsGiven(slot.index));
+  }
+  // BMPDATA.BIN is written front to back: the rows must be those at its end
+  // (a slot's rows past the end wait for an earlier picture's; rows before it
+  // would be past their own picture's height).
+  if (facts.offset + row_bytes * first != written_bytes_) {
+    return Status::Inconsistent("rows for " + name +
+                                " came before the last rows of an earlier picture");
+  }
+  facts.rows = given;
+  written_bytes_ += row_bytes * rows.count_;
+  if (rows.soft_) facts.soft = true;
+  return writer_.AppendPixels(rows.bgr_.data(), size_t{facts.width} * rows.count_);
+}
+
+Status PicturePacker::AddRows(Slot slot, const uint8_t* rgba, uint32_t count) {
+  if (slot.index >= slots_.size()) return NoSuchSlot(slot);
+  const SlotFacts& facts = slots_[slot.index];
+  StartRows(facts.width, static_cast<uint32_t>(facts.rows), &rows_);
+  const size_t row_bytes = 4 * size_t{facts.width};
+  for (uint32_t y = 0; y < count; ++y) PrepareRow(rgba + row_bytes * y, &rows_);
+  return AddRows(slot, rows_);
+}
+
+size_t PicturePacker::soft_pictures() const {
+  size_t soft = 0;
+  for (const SlotFacts& facts : slots_) soft += facts.soft ? 1 : 0;
+  return soft;
+}
+
+std::string PicturePacker::RowsGiven(size_t index) const {
+  const SlotFacts& facts = slots_[index];
+  return PrintableName(names_[index]) + " is " + std::to_string(facts.height) +
+         (facts.height == 1 ? " row" : " rows") + " high and was given " +
+         std::to_string(facts.rows);
+}
+
+std::string PicturePacker::SlotProblems() const {
+  std::string problems;
+  const auto say = [&](const std::string& line) {
+    problems += (problems.empty() ? "" : "\n") + line;
+  };
+  if (slots_.size() != names_.size()) {
+    say(std::to_string(slots_.size()) + " of " + std::to_string(names_.size()) +
+        " pictures were begun");
+  }
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].rows != slots_[i].height) say(RowsGiven(i));
+  }
+  return problems;
 }
 
 Status PicturePacker::Finish(const std::function<Status()>& at_commit_point) {
-  if (pictures_ != names_.size() || next_row_ != height_) {
+  if (const std::string problems = SlotProblems(); !problems.empty()) {
     Abandon();
-    return Status::Inconsistent(std::to_string(pictures_) + " of " + std::to_string(names_.size()) +
-                                " pictures were packed");
+    return Status::Inconsistent(problems);
   }
   open_ = false;
   return writer_.Commit(at_commit_point);

@@ -4,12 +4,23 @@
 // rgb565pack's picture mode and the page both pack through it, so that the
 // same pixels, names and options give the same bytes in both.
 //
-// Each row is composited and dithered by PrepareRow (picture_prep.h) here, or
-// beforehand by the caller with the same options (rgb565pack prepares rows on
-// several threads). Limits: a side of at most 65535 pixels; every picture must
-// start where TABLE.BIN's 32-bit offset can say; and a cap of the caller's on
-// BMPDATA.BIN (the page's heap). Failures come back as Status; nothing is
-// replaced unless Finish succeeds.
+// One door for the rows: every row reaches the files as PreparedRows, which
+// only the packer makes, with the options given to Begin (PrepareRow,
+// picture_prep.h), so that no row goes in unprepared or prepared otherwise.
+// Making them reads nothing but those options, so it may run on several
+// threads at once (rgb565pack prepares rows while it writes); AddRows then
+// checks that they are the rows the picture wants next.
+//
+// Each picture has a slot, given by BeginPicture: where its pixels start in
+// BMPDATA.BIN, its size, the rows it was given and whether some pixel had a
+// soft edge. Finish checks every slot, and refuses a picture short of rows
+// or given rows past its height. The files are written front to back, so
+// today the rows of a slot must come while it is the last one begun.
+//
+// Limits (picture_limits.h): a side of at most 65535 pixels; every picture
+// must start where TABLE.BIN's 32-bit offset can say; and a cap of the
+// caller's on BMPDATA.BIN (the page's heap), in the caller's words. Failures
+// come back as Status; nothing is replaced unless Finish succeeds.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 
@@ -19,38 +30,83 @@
 #include <vector>
 
 #include "display_data/display_data_writer.h"
+#include "display_data/picture_limits.h"
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_prep.h"
 
 namespace rgb565pack {
 
+// Rows of one picture, prepared by a PicturePacker for its files: `count()`
+// rows of `width()` pixels from row `first_row()` (the dither's pattern
+// depends on it). Kept and reused by the caller; only the packer fills them.
+class PreparedRows {
+ public:
+  uint32_t width() const { return width_; }
+  uint32_t first_row() const { return first_row_; }
+  uint32_t count() const { return count_; }
+  // Whether some pixel had an alpha neither 0 nor 255 (PrepareRow's result).
+  bool soft() const { return soft_; }
+  // Row `i` of them: 3 * width() bytes, blue, green and red for each pixel.
+  const uint8_t* row(uint32_t i) const { return bgr_.data() + 3 * size_t{width_} * i; }
+
+ private:
+  friend class PicturePacker;
+  std::vector<uint8_t> bgr_;  // count_ rows of 3 * width_ bytes (maybe more, from earlier use)
+  uint32_t width_ = 0, first_row_ = 0, count_ = 0;
+  bool soft_ = false;
+  // The packer and its Begin that the options came from.
+  const void* packer_ = nullptr;
+  uint64_t packing_ = 0;
+};
+
 class PicturePacker {
  public:
-  static constexpr uint32_t kMostSide = 65535;
-  static constexpr uint64_t kNoCap = UINT64_MAX;
+  // A picture begun: an index into slots().
+  struct Slot {
+    size_t index = 0;
+  };
+  // What a slot holds.
+  struct SlotFacts {
+    uint64_t offset = 0;  // where the picture's pixels start in BMPDATA.BIN
+    uint32_t width = 0, height = 0;
+    uint64_t rows = 0;  // given so far, those past the height too
+    bool soft = false;  // some row had a soft edge
+  };
 
-  explicit PicturePacker(FileSystem& files = RealFileSystem(), uint64_t most_pixel_bytes = kNoCap);
+  explicit PicturePacker(FileSystem& files = RealFileSystem(), PixelCap cap = {});
 
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which calls
   // `waiting` while another run holds the folder). The pictures must come in
-  // the order of `names`.
+  // the order of `names`; every row is prepared with `options`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
                const PrepOptions& options, const LockWaiting& waiting = nullptr);
-  // Replaces the four files with the new ones: every picture must be in.
+  // Replaces the four files with the new ones. Inconsistent, and nothing
+  // replaced, unless every picture is in with exactly its height of rows.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
   Status Finish(const std::function<Status()>& at_commit_point = nullptr);
   // Whether the next picture, `name` of `width` x `height`, can join: TooLarge
   // past 65535 on a side, past the 4 GiB at which it would start, or past the
   // cap with the pictures before it.
   Status Fits(const std::string& name, uint32_t width, uint32_t height) const;
-  // Starts the next picture (after Fits): its table entry.
-  Status BeginPicture(uint32_t width, uint32_t height);
-  // The next row of the picture begun, top to bottom: `width` RGBA pixels;
-  // or `width` BGR pixels that PrepareRow already made with options().
-  Status AddRow(const uint8_t* rgba);
-  Status AddPreparedRow(const uint8_t* bgr);
+  // Starts the next picture (after Fits): its table entry, and its slot.
+  // Inconsistent past the pictures named.
+  Status BeginPicture(uint32_t width, uint32_t height, Slot* slot);
+
+  // Starts `rows` anew (keeping its memory) for rows of a picture `width`
+  // wide from row `first_row`, then appends the next row, `width` RGBA
+  // pixels, prepared. Both read only the options: safe on several threads at
+  // once, each with its own PreparedRows, between Begin and Finish.
+  void StartRows(uint32_t width, uint32_t first_row, PreparedRows* rows) const;
+  void PrepareRow(const uint8_t* rgba, PreparedRows* rows) const;
+  // The next rows of `slot`'s picture, top to bottom. Inconsistent, and
+  // nothing written, for rows prepared by another packing, of another width,
+  // or not the rows the slot wants next; and for rows past its height, which
+  // Finish refuses too.
+  Status AddRows(Slot slot, const PreparedRows& rows);
+  // The next `count` rows of `slot`'s picture from `rgba`, prepared here.
+  Status AddRows(Slot slot, const uint8_t* rgba, uint32_t count);
   // Drops what was begun and not finished: the old files stay.
   void Abandon();
 
@@ -58,19 +114,28 @@ class PicturePacker {
   const DisplayDataWriter& writer() const { return writer_; }
   const std::vector<std::string>& names() const { return names_; }
   const std::vector<std::string>& constants() const { return constants_; }
+  const std::vector<SlotFacts>& slots() const { return slots_; }
   // Pictures and bytes of BMPDATA.BIN so far.
-  size_t pictures() const { return pictures_; }
+  size_t pictures() const { return slots_.size(); }
   uint64_t pixel_bytes() const { return pixel_bytes_; }
+  // The pictures so far with a soft edge somewhere.
+  size_t soft_pictures() const;
 
  private:
-  uint64_t most_pixel_bytes_;
+  // "NAME is 2 rows high and was given 1".
+  std::string RowsGiven(size_t index) const;
+  // What Finish finds wrong with the slots: a line for each, or empty.
+  std::string SlotProblems() const;
+
+  PixelCap cap_;
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
-  std::vector<uint8_t> row_;  // one prepared row
-  size_t pictures_ = 0;
-  uint64_t pixel_bytes_ = 0;
-  uint32_t width_ = 0, height_ = 0, next_row_ = 0;  // the picture begun
+  std::vector<SlotFacts> slots_;
+  PreparedRows rows_;           // for AddRows from RGBA
+  uint64_t pixel_bytes_ = 0;    // of the pictures begun
+  uint64_t written_bytes_ = 0;  // of BMPDATA.BIN, written so far
+  uint64_t packing_ = 0;        // counts the Begins
   bool open_ = false;
 };
 

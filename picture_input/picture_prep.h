@@ -25,7 +25,11 @@ namespace rgb565pack {
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+// The colour under transparent parts unless one is chosen.
+constexpr Rgb kDefaultBackground = {0, 0, 0};
 
 enum class Dither { kNone, kOrdered };
 
@@ -33,7 +37,7 @@ enum class Dither { kNone, kOrdered };
 constexpr unsigned kDefaultHardEdgeThreshold = 128;
 
 struct PrepOptions {
-  Rgb background;
+  Rgb background = kDefaultBackground;
   Dither dither = Dither::kNone;
   // 0 for soft edges, blended over the background; else hard edges, at this
   // threshold (1 to 255).

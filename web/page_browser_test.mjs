@@ -120,6 +120,9 @@ listeners.push((m) => { if (m.method === "Browser.downloadProgress" && m.params.
 async function open() {
   await page("Page.navigate", { url: `file://${path.resolve(pagePath)}` });
   check(await waitFor(`document.getElementById("status")?.dataset.loaded === "yes"`), "the page loads its module");
+  // The options start at rgb565pack's defaults, which the module gives.
+  const defaults = await evaluate(`[document.getElementById("hard-threshold").value, document.getElementById("background").value]`);
+  check(same(defaults, ["128", "#000000"]), `the options start at rgb565pack's defaults (${defaults})`);
 }
 // Gives the files to the page's file input, and returns once the page has taken them.
 async function give(files) {
@@ -471,6 +474,19 @@ await open();
   await axeCheck("names that clash");
 }
 
+// ---- A file that ends before its own structure does, which the browser draws ----
+{
+  console.log("files that end early");
+  const dir = newDir("ends");
+  await clear();
+  const whole = png(4, 4, opaque), cut = whole.subarray(0, whole.length - 12);  // its IEND dropped
+  await give([write(dir, "no-iend.png", cut), write(dir, "fine.png", whole)]);
+  await settled("a PNG without its IEND");
+  const status = await statusText();
+  check(await state() === "error" && status.includes(`no-iend.png is cut short: its PNG data ends at byte ${cut.length}`),
+        `a PNG without its IEND is cut short: ${status.replace(/\n/g, " / ")}`);
+}
+
 // ---- Hard edges, and the halo without them ----
 {
   console.log("hard edges and the halo");
@@ -516,6 +532,9 @@ await open();
   for (let i = 0; i < 16 * 8; i++) if (shown[4 * i + 3] !== 0 && !same(shown.slice(4 * i, 4 * i + 3), widen(rgb565(softAlpha(i % 16, Math.floor(i / 16)))))) halo++;
   check(halo === 0, `with hard edges, no halo in the preview (${halo})`);
   await setOptions({});
+  await settled("soft edges over the default background");
+  check(await state() === "ready" && !(await statusText()).includes("soft edges"),
+        `over the default background, no advice: ${await statusText()}`);
 }
 
 // ---- A 4000 x 4000 picture: progress within it, and no long freeze ----

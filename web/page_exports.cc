@@ -14,7 +14,10 @@
 
 #include "display_data/picture_names.h"
 #include "display_data/shown_size.h"
+#include "display_data/table_entry.h"
 #include "picture_input/colour_note.h"
+#include "picture_input/halo_note.h"
+#include "picture_input/picture_ends.h"
 #include "picture_input/picture_header.h"
 #include "web/list_order.h"
 #include "web/page_session.h"
@@ -83,6 +86,20 @@ EMSCRIPTEN_KEEPALIVE int page_header(PageModule* page, const char* name, const u
   return Report(page, read);
 }
 
+// Whether a whole picture file, `length` bytes at `bytes`, ends before its
+// structure does (picture_ends.h): 0, with the message, where it does. The
+// browser draws such a file without a word.
+EMSCRIPTEN_KEEPALIVE int page_whole(PageModule* page, const char* name, const uint8_t* bytes,
+                                    uint32_t length) {
+  rgb565pack::PictureHeader header;
+  size_t more = 0;
+  if (!rgb565pack::ReadPictureHeader(name, bytes, length, length, &header, &more).ok() ||
+      !rgb565pack::EndsEarly(header.format, bytes, length)) {
+    return Report(page, rgb565pack::Status::Ok());  // a bad header is said from the header
+  }
+  return Report(page, rgb565pack::CutShortAt(name, header.format, length));
+}
+
 // Starts new files for `count` pictures whose names are in `names`, each
 // followed by a zero byte, in the order they will be added.
 EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_t count, int red,
@@ -113,6 +130,31 @@ EMSCRIPTEN_KEEPALIVE int page_begin_picture(PageModule* page, uint32_t width, ui
 }
 EMSCRIPTEN_KEEPALIVE int page_add_rows(PageModule* page, const uint8_t* rgba, uint32_t rows) {
   return Report(page, page->session.AddRows(rgba, rows));
+}
+
+// The rules that the page's controls follow: the most pictures that TABLE.BIN
+// holds, the hard-edge threshold and the background (0xRRGGBB) unless one
+// is chosen, and whether a background may be a key that a device skips.
+EMSCRIPTEN_KEEPALIVE uint32_t page_most_pictures() { return rgb565pack::kMostPictures; }
+EMSCRIPTEN_KEEPALIVE uint32_t page_default_threshold() {
+  return rgb565pack::kDefaultHardEdgeThreshold;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t page_default_background() {
+  const rgb565pack::Rgb colour = rgb565pack::kDefaultBackground;
+  return uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue;
+}
+EMSCRIPTEN_KEEPALIVE int page_may_be_key(int red, int green, int blue) {
+  return rgb565pack::MayBeAKey(
+             {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)})
+             ? 1
+             : 0;
+}
+
+// The halo note for the pictures packed (halo_note.h): empty for none.
+EMSCRIPTEN_KEEPALIVE const char* page_halo_note(PageModule* page) {
+  const auto& packer = page->session.packer();
+  page->text = rgb565pack::HaloNote(packer.soft_pictures(), packer.options());
+  return page->text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int page_finish(PageModule* page) {

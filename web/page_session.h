@@ -108,7 +108,7 @@ class PageSession {
   FileSystem& files_;
   std::string folder_;
   PicturePacker packer_;
-  uint32_t width_ = 0;  // of the picture begun
+  PicturePacker::Slot slot_;  // the picture begun
 };
 
 }  // namespace rgb565pack
