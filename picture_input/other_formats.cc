@@ -46,14 +46,18 @@ const OtherFormat* IsoMediaFormat(const uint8_t* bytes, size_t length) {
 
 // An SVG is XML text: after a byte-order mark and white space, "<", and an
 // <svg element before long.
-const OtherFormat* XmlFormat(const uint8_t* bytes, size_t length) {
-  std::string_view text(reinterpret_cast<const char*>(bytes), length);
+bool IsXml(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos || text[start] != '<') return nullptr;
-  for (size_t at = text.find("<svg", start); at != std::string_view::npos;
+  return start != std::string_view::npos && text[start] == '<';
+}
+
+const OtherFormat* XmlFormat(const uint8_t* bytes, size_t length) {
+  std::string_view text(reinterpret_cast<const char*>(bytes), std::min(length, kSvgSearchBytes));
+  if (!IsXml(text)) return nullptr;
+  for (size_t at = text.find("<svg"); at != std::string_view::npos && at + 4 < text.size();
        at = text.find("<svg", at + 1)) {
-    const char after = at + 4 < text.size() ? text[at + 4] : '>';
+    const char after = text[at + 4];
     if (after == ' ' || after == '>' || after == '/' || after == '\t' || after == '\r' ||
         after == '\n') {
       return &kSvg;
@@ -84,6 +88,12 @@ const OtherFormat* OtherFormatOf(const uint8_t* bytes, size_t length) {
   }
   if (const OtherFormat* media = IsoMediaFormat(bytes, length)) return media;
   return XmlFormat(bytes, length);
+}
+
+size_t OtherFormatNeeds(const uint8_t* bytes, size_t length, uint64_t file_length) {
+  const size_t needed = static_cast<size_t>(std::min<uint64_t>(file_length, kSvgSearchBytes));
+  if (length >= needed || OtherFormatOf(bytes, length) != nullptr) return 0;
+  return IsXml(std::string_view(reinterpret_cast<const char*>(bytes), length)) ? needed : 0;
 }
 
 const OtherFormat* OtherFormatByExtension(const std::string& name) {

@@ -24,9 +24,15 @@ constexpr char kConvertToPngCommand[] =
     "\"png/$(basename \"${f%.*}\").png\"; done";
 
 // The format that a file's first `length` bytes show, or nullptr for none of
-// them. An SVG is found within the bytes given (after an XML declaration,
-// comments or a DOCTYPE).
+// them. An SVG is XML text whose <svg element starts within its first
+// kSvgSearchBytes (after an XML declaration, comments, a DOCTYPE).
+constexpr size_t kSvgSearchBytes = 64 * 1024;
 const OtherFormat* OtherFormatOf(const uint8_t* bytes, size_t length);
+
+// How many first bytes of a file of `file_length` it takes to tell its format
+// where the `length` at hand cannot (XML text that may be an SVG further on),
+// or 0: so the answer does not depend on how much a caller read first.
+size_t OtherFormatNeeds(const uint8_t* bytes, size_t length, uint64_t file_length);
 
 // The format that a name's extension names (.svg, .svgz, .heic, .heif, .avif,
 // .tif, .tiff, .psd, .ico, .jxl, .pdf, in any case), or nullptr.

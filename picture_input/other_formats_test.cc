@@ -50,6 +50,25 @@ TEST(OtherFormatsTest, ToldByTheirFirstBytes) {
   for (const auto& c : cases) EXPECT_EQ(FormatOf(c.bytes), c.format) << c.bytes;
 }
 
+// XML text may be an SVG further on: the first kSvgSearchBytes tell, however
+// few a caller read first, so rgb565pack (which reads 1 KiB first) and the
+// page (64 KiB) agree.
+TEST(OtherFormatsTest, AsksForWhatItTakesToTellAnSvg) {
+  const std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [" + std::string(5000, ' ') +
+                              "]>\n<svg width=\"4\"/>\n";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(doctype.data());
+  EXPECT_EQ(OtherFormatOf(bytes, 1024), nullptr);
+  EXPECT_EQ(OtherFormatNeeds(bytes, 1024, doctype.size()), doctype.size());
+  EXPECT_EQ(FormatOf(doctype), "SVG");
+  EXPECT_EQ(OtherFormatNeeds(bytes, doctype.size(), doctype.size()), 0u);
+  const std::string far = "<x>" + std::string(kSvgSearchBytes, ' ') + "<svg/>";
+  EXPECT_EQ(OtherFormatNeeds(reinterpret_cast<const uint8_t*>(far.data()), 1024, far.size()),
+            kSvgSearchBytes);
+  EXPECT_EQ(FormatOf(far), "");  // past what is looked at
+  EXPECT_EQ(OtherFormatNeeds(reinterpret_cast<const uint8_t*>("hello"), 5, 100), 0u);
+  EXPECT_EQ(FormatOf("<svg"), "");  // cut before it shows what it is
+}
+
 TEST(OtherFormatsTest, ToldByTheirExtensionsInAListing) {
   const struct {
     std::string name, format;

@@ -430,6 +430,10 @@ Status ReadPictureHeader(const std::string& name, const uint8_t* bytes, size_t l
       if (const OtherFormat* other = OtherFormatOf(bytes, length)) {
         return Status::Inconsistent(NotReadMessage(name, *other));
       }
+      if (const size_t needed = OtherFormatNeeds(bytes, length, file_length)) {
+        *more = needed;  // XML text: an SVG's element may come later
+        return Status::Ok();
+      }
       return Status::Inconsistent(name + " is not a picture: it starts with " +
                                   FirstBytes(bytes, length));
     }

@@ -215,7 +215,8 @@ TEST(PictureHeaderTest, AsksForMoreBytes) {
   EXPECT_EQ(read.header.width, 32u);
   EXPECT_EQ(read.header.orientation, 6u);
   EXPECT_EQ(ReadHeader(Png(1, 1).substr(0, 8), 1000).more, 33u);
-  EXPECT_EQ(ReadHeader(std::string("\x89P", 2), 1000).more, 64u);  // a signature begun
+  EXPECT_EQ(ReadHeader(std::string("\x89P", 2), 1000).more, 64u);      // a signature begun
+  EXPECT_EQ(ReadHeader("<?xml version=\"1.0\"?>", 5000).more, 5000u);  // an SVG, maybe
   EXPECT_EQ(ReadHeader("", 1000).more, 64u);
 }
 
