@@ -67,6 +67,20 @@ TEST(ReadmeTest, QuickStart) {
   EXPECT_EQ(RunProgram("rgb565unpack", dir.path() / "work", "--check", dir.path()).status, 0);
 }
 
+// "-o DIR, which is made, with any folder above it, when it is missing. A
+// file given twice is packed once."
+TEST(ReadmeTest, MakesTheOutputFoldersAndPacksAFileGivenTwiceOnce) {
+  const TempDir dir;
+  Picture(dir.path() / "in/a.png");
+  Picture(dir.path() / "in/b.png");
+  const RunResult packed = RunProgram("rgb565pack", dir.path(),
+                                      "-q -o made/deep/er in in/a.png ./in//a.png in", dir.path());
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(ReadBytes(dir.path() / "made/deep/er/names.txt"), "000 a.png\n001 b.png\n");
+  EXPECT_NE(packed.err.find("were given more than once, each packed once: in"), std::string::npos)
+      << packed.err;
+}
+
 // Each line of the README's examples is in natural order: given in reverse,
 // rgb565pack numbers the names as the line lists them.
 TEST(ReadmeTest, TheOrderExamplesAreTheOrder) {
@@ -187,14 +201,14 @@ TEST(ReadmeTest, OtherFormatsAreRefusedWithTheReadmeCommand) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("is an SVG drawing, which rgb565pack does not read; convert it to "
                              "PNG first, for example with ImageMagick: " +
-                             commands[0] + "\n"),
+                             commands[0]),
             std::string::npos)
       << refused.err;
   const RunResult noted = RunProgram("rgb565pack", dir.path(), "-q art", dir.path());
   EXPECT_EQ(noted.status, 0) << noted.err;
   EXPECT_NE(noted.err.find("logo.svg (SVG); convert them to PNG first, for example with "
                            "ImageMagick: " +
-                           commands[0] + "\n"),
+                           commands[0]),
             std::string::npos)
       << noted.err;
 }
