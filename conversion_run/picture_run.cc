@@ -355,6 +355,8 @@ class PictureRun {
       Fault(made);
       return false;
     }
+    packer.SetByteOrder(options_.byte_order);
+    packer.SetCSource(options_.c_source);
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);

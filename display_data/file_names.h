@@ -9,6 +9,8 @@ constexpr char kTableName[] = "TABLE.BIN";
 constexpr char kPixelDataName[] = "BMPDATA.BIN";
 constexpr char kNamesTextName[] = "names.txt";
 constexpr char kPicturesHeaderName[] = "pictures.h";
+// Beside a pair whose pixels are high byte first, and only there (byte_order.h).
+constexpr char kByteOrderMarkName[] = "byte_order.txt";
 
 }  // namespace rgb565pack
 

@@ -27,7 +27,10 @@
 //   names the files.
 // The constants come from the names alone, the same in rgb565pack and the page.
 // Every constant is valid and not reserved in C and C++: it starts with a
-// letter and holds no "__".
+// letter and holds no "__". RGB565PACK_PIXELS_HIGH_BYTE_FIRST is 1 for a pair
+// whose pixels are high byte first, else 0 (byte_order.h), so that firmware
+// can check at compile time that it draws them right; where the pair is also
+// written as C source (c_source.h), pictures.h declares its arrays.
 #ifndef RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 #define RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 
@@ -35,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "files/status.h"
 
 namespace rgb565pack {
@@ -49,9 +53,11 @@ std::string NamesText(const std::vector<std::string>& names);
 // empty for a number without a line. Lines that are not "NNN name" are skipped.
 std::vector<std::string> NamesFromText(const std::string& text, size_t count);
 
-// The whole of pictures.h, for `names` and their `constants`.
+// The whole of pictures.h, for `names` and their `constants`, pixels in
+// `order`, declaring the C source's arrays with `c_arrays`.
 std::string PicturesHeader(const std::vector<std::string>& names,
-                           const std::vector<std::string>& constants);
+                           const std::vector<std::string>& constants,
+                           ByteOrder order = ByteOrder::kLowFirst, bool c_arrays = false);
 
 }  // namespace rgb565pack
 

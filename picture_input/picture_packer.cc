@@ -32,7 +32,8 @@ Status PicturePacker::Begin(const std::string& folder, const std::vector<std::st
   if (Status opened =
           writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
                        {{JoinPath(folder, kNamesTextName), NamesText(names)},
-                        {JoinPath(folder, kPicturesHeaderName), PicturesHeader(names, constants)}},
+                        {JoinPath(folder, kPicturesHeaderName),
+                         PicturesHeader(names, constants, writer_.byte_order(), c_source_)}},
                        waiting);
       !opened.ok()) {
     return opened;

@@ -76,6 +76,15 @@ class PicturePacker {
 
   explicit PicturePacker(FileSystem& files = RealFileSystem(), PixelCap cap = {});
 
+  // For the next Begin: the order of each pixel's bytes (low first when
+  // never set), and a C source of the pair at `path` (none when empty); see
+  // display_data_writer.h.
+  void SetByteOrder(ByteOrder order) { writer_.SetByteOrder(order); }
+  void SetCSource(std::string path) {
+    c_source_ = !path.empty();
+    writer_.SetCSource(std::move(path));
+  }
+
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which calls
   // `waiting` while another run holds the folder). The pictures must come in
@@ -137,6 +146,7 @@ class PicturePacker {
   uint64_t written_bytes_ = 0;  // of BMPDATA.BIN, written so far
   uint64_t packing_ = 0;        // counts the Begins
   bool open_ = false;
+  bool c_source_ = false;
 };
 
 }  // namespace rgb565pack

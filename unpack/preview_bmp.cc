@@ -59,6 +59,7 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
       bmp_file_.Abandon();
       return read;
     }
+    if (byte_order_ == ByteOrder::kHighFirst) SwapRgb565Bytes(block_.data(), bytes / 2);
     for (size_t y = bottom; y > top && written.ok(); --y) {
       WidenRgb565ToBgr(&block_[(y - 1 - top) * packed_row_bytes], entry.xsize, bmp_row_.data());
       written = bmp_file_.Write(bmp_row_.data(), bmp_row_.size());

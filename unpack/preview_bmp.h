@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
@@ -46,6 +47,9 @@ class PreviewBmpWriter {
   explicit PreviewBmpWriter(FileSystem& files = RealFileSystem(),
                             size_t block_bytes = kDefaultBlockBytes);
 
+  // The order of the pixels' bytes in BMPDATA.BIN (low first when never set).
+  void SetByteOrder(ByteOrder order) { byte_order_ = order; }
+
   // `pixel_data` is BMPDATA.BIN, open for reading through the same file
   // system; `interrupt`, when given, is looked at between blocks.
   Status Write(const File& pixel_data, const TableEntry& entry, const std::string& bmp_path,
@@ -54,6 +58,7 @@ class PreviewBmpWriter {
  private:
   FileSystem& files_;
   size_t block_bytes_;
+  ByteOrder byte_order_ = ByteOrder::kLowFirst;
   OutputFile bmp_file_;
   std::vector<uint8_t> block_;    // rows of BMPDATA.BIN
   std::vector<uint8_t> bmp_row_;  // one stored BMP row; its alignment bytes stay 0

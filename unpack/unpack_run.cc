@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/byte_order.h"
+#include "display_data/file_names.h"
 #include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
@@ -283,6 +285,28 @@ Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
   return Status::Ok();
 }
 
+// The order of BMPDATA.BIN's bytes, from the mark beside the pair
+// (byte_order.h): low first where there is none; Inconsistent for a mark
+// that is not one.
+Status PairByteOrder(FileSystem& files, const std::string& dir, ByteOrder* order) {
+  *order = ByteOrder::kLowFirst;
+  const std::string path = InFolder(dir, kDataFolder, kByteOrderMarkName);
+  File file;
+  FileFacts facts;
+  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) {
+    return opened.IsNotFound() ? Status::Ok() : opened;
+  }
+  std::string text(facts.length < 64 ? facts.length : 64, '\0');
+  size_t got = 0;
+  if (Status read =
+          files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got);
+      !read.ok()) {
+    return read;
+  }
+  text.resize(got);
+  return ReadByteOrderMark(text, path, order);
+}
+
 // The pictures' names by number, from the names.txt beside the pair (as
 // rgb565pack and the page write it), else from DIR/BMP_FILE/names.txt; empty
 // where there is none.
@@ -319,8 +343,8 @@ bool LookAtSource(FileSystem& files, const std::string& path, std::string* diffe
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
                      const std::vector<TableEntry>& entries, const std::string& dir,
-                     const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
-                     std::vector<ContactSheetCard>* cards) {
+                     ByteOrder order, const InterruptFlag* interrupt, std::FILE* out,
+                     std::FILE* err, std::vector<ContactSheetCard>* cards) {
   const std::string preview_folder = InFolder(dir, kPreviewFolder);
   if (Status followable = FollowablePreviewFolder(files, preview_folder); !followable.ok()) {
     return followable;
@@ -351,6 +375,7 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
     return cleared;
   }
   PreviewBmpWriter preview(files);
+  preview.SetByteOrder(order);
   size_t written_count = 0;
   const std::vector<std::string> names = PictureNames(files, dir);
   for (const TableEntry& entry : entries) {
@@ -426,8 +451,14 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
     return checked;
   }
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
+  ByteOrder order = ByteOrder::kLowFirst;
+  if (Status read = PairByteOrder(files, dir, &order); !read.ok()) return read;
   std::fprintf(out, "%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
                std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
+  if (order == ByteOrder::kHighFirst) {
+    std::fprintf(out, "pixels high byte first, as %s says\n",
+                 PrintableName(InFolder(dir, kDataFolder, kByteOrderMarkName)).c_str());
+  }
   for (const TableEntry& entry : entries) {
     if (entry.offset + PixelDataBytes(entry) > kMost32BitBytes) {
       char picture[16];
@@ -440,7 +471,7 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
 
   std::vector<ContactSheetCard> cards;
   const Status written =
-      WritePreviews(files, pixel_data, entries, dir, interrupt, out, err, &cards);
+      WritePreviews(files, pixel_data, entries, dir, order, interrupt, out, err, &cards);
   if (written.IsInterrupted()) return written;
   // The page says that the files agree: only when the previews came from the
   // very files that were checked. A preview that found BMPDATA.BIN too short
