@@ -19,6 +19,7 @@ add_executable(unit_tests
   display_data/picture_names_test.cc
   display_data/rgb565_test.cc
   display_data/shown_size_test.cc
+  display_data/source_list_test.cc
   files/folder_lock_test.cc
   files/output_file_test.cc
   files/path_test.cc

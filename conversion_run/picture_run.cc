@@ -11,8 +11,10 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/file_names.h"
 #include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
+#include "display_data/source_list.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
 #include "files/path.h"
@@ -357,6 +359,7 @@ class PictureRun {
     }
     packer.SetByteOrder(options_.byte_order);
     packer.SetCSource(options_.c_source);
+    packer.AlsoWrite(kSourcesName, SourcesText(SourceRecords()));
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -431,6 +434,20 @@ class PictureRun {
                  std::to_string(packer.pixel_bytes()).c_str(),
                  PrintableName(options_.output_folder).c_str());
     }
+  }
+
+  // Each picture's source, by the way from the output folder to it, with
+  // what its file was when its head was read.
+  std::vector<SourceRecord> SourceRecords() const {
+    std::string current;
+    (void)files_.CurrentFolder(&current);
+    const std::string from = PlainAbsolutePath(current, options_.output_folder);
+    std::vector<SourceRecord> records;
+    for (const Input& input : inputs_) {
+      records.push_back({RelativeWay(from, PlainAbsolutePath(current, input.path)),
+                         input.head.length, input.head.changed});
+    }
+    return records;
   }
 
   void SayKept() const {

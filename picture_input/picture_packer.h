@@ -91,6 +91,11 @@ class PicturePacker {
   // the order of `names`; every row is prepared with `options`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
                const PrepOptions& options, const LockWaiting& waiting = nullptr);
+  // Also writes `text` as `name` beside the four files, in the same commit
+  // (rgb565pack's sources.txt, source_list.h); given before Begin.
+  void AlsoWrite(const std::string& name, std::string text) {
+    also_.push_back({name, std::move(text)});
+  }
   // Replaces the four files with the new ones. Inconsistent, and nothing
   // replaced, unless every picture is in with exactly its height of rows.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
@@ -140,6 +145,7 @@ class PicturePacker {
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
+  std::vector<DisplayDataWriter::TextFile> also_;  // names and texts: AlsoWrite
   std::vector<SlotFacts> slots_;
   PreparedRows rows_;           // for AddRows from RGBA
   uint64_t pixel_bytes_ = 0;    // of the pictures begun
