@@ -68,9 +68,8 @@ WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length,
   const uint64_t pixels = uint64_t{header.width} * header.height;
   const char* const kTurnedWayOut = "save it turned as it is shown, without an EXIF orientation";
   const DecoderKind decoder = DecoderFor(header.format, ServedBmp(header, file_length, head));
-  if (decoder == DecoderKind::kStbImage &&
-      header.format !=
-          PictureFormat::kBmp) {  // the file, and the picture, in memory (and a PNG's rows)
+  // stb_image holds the file, and the picture, in memory (and a PNG's rows).
+  if (decoder == DecoderKind::kStbImage && header.format != PictureFormat::kBmp) {
     return {std::string("a ") + PictureFormatName(header.format), file_length + 9 * pixels,
             std::string("save it smaller (this rgb565pack decodes every ") +
                 PictureFormatName(header.format) + " whole, with stb_image)"};
