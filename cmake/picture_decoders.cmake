@@ -21,7 +21,8 @@ if(EMSCRIPTEN)
 endif()
 
 target_sources(rgb565pack_core PRIVATE picture_input/picture_reader.cc
-  picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc)
+  picture_input/format_decoders.cc picture_input/picture_file.cc picture_input/decoded_picture.cc
+  picture_input/bmp_decoder.cc)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(RGB565PACK_PICTURE_DECODERS "")
 set(found_decoders "")
@@ -52,7 +53,7 @@ foreach(decoder
   list(GET decoder 4 library_name)
   list(GET decoder 5 formats)
   list(GET decoder 6 debian_package)
-  set_property(SOURCE picture_input/picture_reader.cc APPEND PROPERTY COMPILE_DEFINITIONS
+  set_property(SOURCE picture_input/format_decoders.cc APPEND PROPERTY COMPILE_DEFINITIONS
                RGB565PACK_PACKAGE_${definition}="${debian_package}")
   if(NOT RGB565PACK_DECODERS)
     continue()
@@ -108,7 +109,7 @@ endif()
 if(NOT MSVC)
   set_source_files_properties(picture_input/picture_header.cc picture_input/picture_ends.cc
     picture_input/other_formats.cc
-    picture_input/picture_reader.cc
+    picture_input/picture_reader.cc picture_input/format_decoders.cc
     picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc
     picture_input/png_decoder.cc picture_input/jpeg_decoder.cc picture_input/gif_decoder.cc
     picture_input/webp_decoder.cc

@@ -34,6 +34,8 @@
 
 namespace rgb565pack {
 
+class PictureFile;
+
 class PictureReader {
  public:
   virtual ~PictureReader() = default;
@@ -51,6 +53,9 @@ class PictureReader {
   virtual Status ReadRow(uint8_t* rgba) = 0;
 
  protected:
+  // Takes the header and the colour note of the file it decodes.
+  explicit PictureReader(const PictureFile& file);
+
   PictureHeader header_;
   std::string colour_note_;
 };
@@ -77,7 +82,8 @@ Status ReadPictureHead(FileSystem& files, const std::string& path, PictureHead* 
 // (ReadPictureHead), refuses it where it would take too much memory to decode
 // (CheckWholeDecode), then starts its decoder. Gives those failures, the
 // decoder's, or "cannot read PATH: this rgb565pack reads no WebP pictures (it
-// was built without libwebp)".
+// was built without libwebp; build it again with Debian's libwebp-dev
+// installed)".
 Status OpenPicture(FileSystem& files, const std::string& path,
                    std::unique_ptr<PictureReader>* reader);
 // The same for a picture whose head was read already: the header is not read
