@@ -5,7 +5,7 @@ of every format. A benchmark, run by hand (needs /usr/bin/python3 with numpy
 and Pillow; ffmpeg and ImageMagick are timed when they are there):
 
   bench/peers_bench.py --bin build/release [--runs 5] [--workloads LIST]
-                       [--scratch DIR] [--huge-count N]
+                       [--scratch DIR] [--huge-count N] [--cpus LIST]
   bench/peers_bench.py --bin BUILD_DIR --smoke
 
 The workloads (made once in --scratch, with their own random seeds, so that a
@@ -39,6 +39,9 @@ the per-round ratios rgb565pack/peer of wall and of CPU time (below 1:
 rgb565pack is faster) and the peer's peak memory. Wall, CPU (user + system,
 of every thread and child) and peak memory come from /usr/bin/time around
 each command.
+
+--cpus runs every command under `taskset -c LIST` (0,1: two cores, as on the
+2-core machine that issue 36 measured on).
 
 --smoke makes tiny workloads, runs each command once and checks the pixels:
 no times are judged. The exit status is 1 when pixels differ or a command
@@ -133,7 +136,7 @@ def commands(tools, pack, extension, pictures):
         "ffmpeg": (["ffmpeg", "-v", "error", "-y", "-f", "image2", "-i",
                     f"pictures/%04d.{extension}", "-vf", FFMPEG_FILTER, "-f", "rawvideo",
                     "out_ffmpeg.bin"], "out_ffmpeg.bin"),
-        "pillow": (["/usr/bin/python3", os.path.join(HERE, "pillow_pictures_peer.py"),
+        "pillow": ([sys.executable, os.path.join(HERE, "pillow_pictures_peer.py"),
                     "pictures", "out_pillow.bin"], "out_pillow.bin"),
         "magick": (["sh", "-c", "mkdir -p out_magick && exec mogrify -path out_magick "
                     "-format bmp -background black -alpha remove -alpha off "
@@ -142,12 +145,13 @@ def commands(tools, pack, extension, pictures):
     return {tool: table[tool] for tool in tools}
 
 
-def timed(command, cwd):
+def timed(command, cwd, cpus=None):
     """(wall seconds, CPU seconds, peak resident KiB) of one run, from
     /usr/bin/time around it; exits when the command fails."""
+    prefix = ["taskset", "-c", cpus] if cpus else []
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
-        result = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%U %S %M"] +
+        result = subprocess.run(prefix + ["/usr/bin/time", "-o", report.name, "-f", "%U %S %M"] +
                                 command, cwd=cwd, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
         wall = time.perf_counter() - start
@@ -175,7 +179,7 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def bench_workload(name, folder, pack, tools, runs, smoke, huge_count):
+def bench_workload(name, folder, pack, tools, runs, smoke, huge_count, cpus):
     count, width, height, extension, save, alpha = WORKLOADS[name]
     if name == "huge_png":
         count = huge_count
@@ -192,7 +196,7 @@ def bench_workload(name, folder, pack, tools, runs, smoke, huge_count):
     for round_number in range(0 if smoke else runs + 1):
         turn = order[round_number % len(order):] + order[:round_number % len(order)]
         for tool in turn:
-            results[tool].append(timed(table[tool][0], folder))
+            results[tool].append(timed(table[tool][0], folder, cpus))
     if smoke:
         for tool in order:
             timed(table[tool][0], folder)
@@ -226,24 +230,31 @@ def main():
     parser.add_argument("--workloads", default=",".join(WORKLOADS))
     parser.add_argument("--scratch", default="/tmp/rgb565pack_peers_bench")
     parser.add_argument("--huge-count", type=int, default=1)
+    parser.add_argument("--cpus", default=None)
     parser.add_argument("--smoke", action="store_true")
     args = parser.parse_args()
     try:
         import numpy  # noqa: F401
         import PIL  # noqa: F401
     except ImportError:
+        system = "/usr/bin/python3"  # Debian's, with python3-numpy and python3-pil
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and \
+                os.path.exists(system):
+            os.execv(system, [system] + sys.argv)
         print("needs numpy and Pillow")
         return 77
     pack = os.path.abspath(os.path.join(args.bin, "rgb565pack"))
-    tools = ["rgb565pack"] + [t for t, program in (("ffmpeg", "ffmpeg"), ("pillow", "python3"),
-                                                   ("magick", "mogrify"))
-                              if shutil.which(program)]
+    tools = ["rgb565pack", "pillow"] + [t for t, program in (("ffmpeg", "ffmpeg"),
+                                                             ("magick", "mogrify"))
+                                        if shutil.which(program)]
     scratch = os.path.abspath(args.scratch)
     if args.smoke:
         scratch = tempfile.mkdtemp(prefix="rgb565pack_peers_smoke_")
     workloads = list(WORKLOADS) if args.smoke else args.workloads.split(",")
     if not args.smoke:
-        print(f"{os.cpu_count()} processors; load {os.getloadavg()[0]:.2f} at the start; "
+        where = f"processors {args.cpus} of {os.cpu_count()}" if args.cpus else \
+            f"{os.cpu_count()} processors"
+        print(f"{where}; load {os.getloadavg()[0]:.2f} at the start; "
               f"medians of {args.runs} rounds, the order rotated every round")
         print("| workload | pictures | rgb565pack wall | CPU | peak | " +
               " | ".join(f"/{t} wall (CPU) peak" for t in tools[1:]) +
@@ -252,7 +263,7 @@ def main():
     ok = True
     for name in workloads:
         ok &= bench_workload(name, os.path.join(scratch, name), pack, tools, args.runs,
-                             args.smoke, args.huge_count)
+                             args.smoke, args.huge_count, args.cpus)
     if args.smoke:
         shutil.rmtree(scratch, ignore_errors=True)
     else:
