@@ -52,8 +52,8 @@ void OnRead(png_structp png, png_bytep out, size_t count) {
 }
 
 // rgb565pack's settings, rows to RGBA.
-double DecodeWithLibpng(const Png& picture, size_t idat_buffer, bool whole,
-                        std::vector<uint8_t>* pixels) {
+void DecodeWithLibpng(const Png& picture, size_t idat_buffer, bool whole,
+                      std::vector<uint8_t>* pixels) {
   Source source{picture.file, 0, 0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -80,7 +80,6 @@ double DecodeWithLibpng(const Png& picture, size_t idat_buffer, bool whole,
   }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  return 0;
 }
 
 uint32_t Big32(const uint8_t* p) {
@@ -159,8 +158,7 @@ int main(int argc, char** argv) {
        [&](const Png& p) { DecodeWithLibpng(p, 0, false, &out); }},
       {"libpng, row by row, 1 MiB IDAT buffer",
        [&](const Png& p) { DecodeWithLibpng(p, 1 << 20, false, &out); }},
-      {"libpng, png_read_image",
-       [&](const Png& p) { DecodeWithLibpng(p, 1 << 20, true, &out); }},
+      {"libpng, png_read_image", [&](const Png& p) { DecodeWithLibpng(p, 1 << 20, true, &out); }},
       {"zlib, one inflate() (no unfiltering)", [&](const Png& p) { InflateWithZlib(p, &out); }},
   };
 #if defined(RGB565PACK_HAVE_LIBDEFLATE)
