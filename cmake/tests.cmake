@@ -84,6 +84,8 @@ endif()
 
 # The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
 include(display_reader/examples/adapters/adapters.cmake)
+# The reader as an ESP-IDF component, a Zephyr module and a PlatformIO library.
+include(display_reader/manifest_checks/manifest_checks.cmake)
 
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
@@ -135,6 +137,10 @@ if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   if(TARGET rgb565_benchmark)
     add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
   endif()
+  # The memory benchmark on small pictures: each run ends as it should.
+  add_test(NAME bench.memory
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/memory_bench.py
+            --bin $<TARGET_FILE_DIR:rgb565pack> --quick --scratch ${CMAKE_BINARY_DIR}/memory_bench)
 endif()
 
 # A leg: a cross-build, and every end-to-end test run again on its programs

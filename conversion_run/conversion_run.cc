@@ -11,6 +11,7 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
+#include "display_data/picture_limits.h"
 #include "files/folder_lock.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
@@ -185,8 +186,8 @@ class ConversionRun {
       if (!status.IsNotFound()) messages_.Say(status.message());
       return false;
     }
-    if (offset_ > kMost32BitBytes) {
-      messages_.Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(path), offset_)));
+    if (const Status placed = CheckStart(PrintableName(path), offset_); !placed.ok()) {
+      messages_.Fault(placed);
       return false;
     }
     const uint16_t xsize = picture_.xsize();

@@ -10,6 +10,7 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
@@ -34,8 +35,7 @@ constexpr size_t kNamesInANote = 5;
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
-  PictureHeader header;
-  std::string colour_note;
+  PictureHead head;  // what its first bytes say
 };
 
 std::string Plural(size_t count, const char* one, const char* more) {
@@ -118,7 +118,7 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}, {}});
+        inputs_.push_back({argument, NameOf(argument), {}});
         continue;
       }
       std::vector<std::string> listing;
@@ -131,7 +131,7 @@ class PictureRun {
       for (const std::string& name : listing) {
         if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
         if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+          inputs_.push_back({JoinPath(argument, name), name, {}});
         } else {
           left_out.push_back(name);
         }
@@ -164,10 +164,7 @@ class PictureRun {
       }
     }
     if (inputs_.size() > kMostPictures) {
-      Fault(Status::TooLarge(Plural(inputs_.size(), "picture", "pictures") + ": at most " +
-                             std::to_string(kMostPictures) +
-                             " fit in TABLE.BIN; the first left out would be " +
-                             PrintableName(inputs_[kMostPictures].path)));
+      Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
       return false;
     }
     std::vector<std::string> constants;
@@ -181,19 +178,15 @@ class PictureRun {
     return names;
   }
 
-  // Every picture's header: its format, its size and its place in the pair.
+  // Every picture's header, read from its first bytes and nothing decoded:
+  // its format, its size, what decoding it takes and its place in the pair.
   // The headers are read on every core, and judged in order.
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
     const auto read = [&] {
       for (size_t i; (i = next++) < inputs_.size() && !interrupted();) {
-        std::unique_ptr<PictureReader> reader;
-        opened[i] = OpenPicture(files_, inputs_[i].path, &reader);
-        if (opened[i].ok()) {
-          inputs_[i].header = reader->header();
-          inputs_[i].colour_note = reader->colour_note();
-        }
+        opened[i] = ReadPictureHead(files_, inputs_[i].path, &inputs_[i].head);
       }
     };
     {
@@ -209,15 +202,19 @@ class PictureRun {
         Fault(opened[i]);
         continue;
       }
-      const uint32_t width = input.header.width, height = input.header.height;
-      if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
-        Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
-                               std::to_string(height) +
-                               " pixels: a picture can be at most 65535 on a side"));
+      const uint32_t width = input.head.header.width, height = input.head.header.height;
+      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
+        Fault(sides);
         continue;
       }
-      if (offset > kMost32BitBytes) {
-        Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(input.path), offset)));
+      if (const Status whole =
+              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+          !whole.ok()) {
+        Fault(whole);
+        continue;
+      }
+      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
+        Fault(placed);
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;
@@ -231,11 +228,11 @@ class PictureRun {
   }
 
   void NotesOn(const Input& input) const {
-    if (!input.colour_note.empty()) {
-      Note(PrintableName(input.path) + " carries " + input.colour_note +
+    if (!input.head.colour_note.empty()) {
+      Note(PrintableName(input.path) + " carries " + input.head.colour_note +
            ": its stored pixels are used as they are");
     }
-    const uint32_t width = input.header.width, height = input.header.height;
+    const uint32_t width = input.head.header.width, height = input.head.header.height;
     if (width == 0 || height == 0) Note(EmptyPictureNote(PrintableName(input.path), width, height));
     if (options_.panel_width != 0 &&
         (width > options_.panel_width || height > options_.panel_height)) {
@@ -282,7 +279,8 @@ class PictureRun {
   void WritePictures(PicturePacker& packer) {
     std::vector<DecodeAhead::Picture> pictures;
     for (const Input& input : inputs_) {
-      pictures.push_back({input.path, input.header.width, input.header.height});
+      pictures.push_back(
+          {input.path, input.head.header.width, input.head.header.height, input.head});
     }
     DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
@@ -290,14 +288,14 @@ class PictureRun {
       const Input& input = inputs_[i];
       PicturePacker::Slot slot;
       if (!failed_) {
-        WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height, &slot));
+        WriteFault(packer,
+                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
       }
       if (ready.streamed) {  // read row by row as it is written
-        DecodeAhead::Decode(files_, pictures[i], packer, interrupt_, &ready,
-                            [&](const PreparedRows& row) {
-                              if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
-                              return Status::Ok();
-                            });
+        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
+          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
+          return Status::Ok();
+        });
       } else if (ready.status.ok() && !failed_) {
         WriteFault(packer, packer.AddRows(slot, ready.rows));
         ahead.GiveBack(std::move(ready.rows));
@@ -308,7 +306,8 @@ class PictureRun {
       NotesOn(input);
       if (!options_.quiet) {
         out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
-                   PrintableName(input.name).c_str(), input.header.width, input.header.height);
+                   PrintableName(input.name).c_str(), input.head.header.width,
+                   input.head.header.height);
       }
     }
   }

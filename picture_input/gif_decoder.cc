@@ -2,7 +2,9 @@
 // transparent screen of the header's size (the logical screen, grown to take
 // in the first frame): the frame at its offset, its transparent index and
 // everything around it (0, 0, 0, 0), an index past the colour table opaque
-// black. An interlaced frame's rows are put back in order.
+// black. A frame is read a row at a time as its rows are asked for; an
+// interlaced one is read whole first (a byte a pixel), its rows put back in
+// order.
 //
 // A frame whose data ends early is refused, never drawn in part: giflib's
 // read that runs past the file's end, or its LZW end code before the last
@@ -63,9 +65,11 @@ class GifReader final : public PictureReader {
   int transparent_ = -1;  // the transparent index, if any
   uint8_t colours_[256][4] = {};
   uint32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the frame
-  std::unique_ptr<uint8_t[]> indices_;
+  std::unique_ptr<uint8_t[]> indices_;  // the frame's, or one row's where it is not interlaced
+  bool interlaced_ = false;
   uint32_t next_row_ = 0;
   bool ran_out_ = false;  // giflib asked for bytes past the file's end
+  Status failure_;
 };
 
 Status GifReader::Decode() {
@@ -109,15 +113,16 @@ Status GifReader::ReadFrame() {
   }
   if (transparent_ >= 0) std::memset(colours_[transparent_], 0, 4);
   if (width_ == 0 || height_ == 0) return Status::Ok();
-  indices_.reset(new (std::nothrow) uint8_t[size_t{width_} * height_]);
+  interlaced_ = frame.Interlace;
+  indices_.reset(new (std::nothrow) uint8_t[size_t{width_} * (interlaced_ ? height_ : 1)]);
   if (!indices_) return file_->TooLarge();
+  if (!interlaced_) return Status::Ok();
   // Interlaced rows come in four passes: every 8th from 0, every 8th from 4,
   // every 4th from 2, every 2nd from 1.
   static constexpr uint32_t kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  const int passes = frame.Interlace ? 4 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const uint32_t first = frame.Interlace ? kFirst[pass] : 0;
-    const uint32_t step = frame.Interlace ? kStep[pass] : 1;
+  for (int pass = 0; pass < 4; ++pass) {
+    const uint32_t first = kFirst[pass];
+    const uint32_t step = kStep[pass];
     for (uint32_t y = first; y < height_; y += step) {
       if (DGifGetLine(gif_, indices_.get() + size_t{width_} * y, static_cast<int>(width_)) ==
           GIF_ERROR) {
@@ -129,10 +134,16 @@ Status GifReader::ReadFrame() {
 }
 
 Status GifReader::ReadRow(uint8_t* rgba) {
+  if (!failure_.ok()) return failure_;
   const uint32_t y = next_row_++;
   std::memset(rgba, 0, size_t{4} * header_.width);
   if (indices_ == nullptr || y < top_ || y >= top_ + height_) return Status::Ok();
-  const uint8_t* row = indices_.get() + size_t{width_} * (y - top_);
+  const uint8_t* row = indices_.get();
+  if (interlaced_) {
+    row += size_t{width_} * (y - top_);
+  } else if (DGifGetLine(gif_, indices_.get(), static_cast<int>(width_)) == GIF_ERROR) {
+    return failure_ = Failure(gif_->Error);
+  }
   uint8_t* out = rgba + size_t{4} * left_;
   for (uint32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * size_t{x}, colours_[row[x]], 4);
   return Status::Ok();

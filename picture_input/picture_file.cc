@@ -11,13 +11,14 @@
 namespace rgb565pack {
 
 PictureFile::PictureFile(FileSystem& files, File file, uint64_t length, const PictureHeader& header,
-                         std::string colour_note)
+                         std::string colour_note, std::vector<uint8_t> first_bytes)
     : files_(files),
       file_(std::move(file)),
       name_(PrintableName(file_.path())),
       length_(length),
       header_(header),
       colour_note_(std::move(colour_note)),
+      first_bytes_(std::move(first_bytes)),
       block_(new (std::nothrow) uint8_t[kBlockBytes]) {
   if (!block_) failure_ = Status::IoError("cannot read " + name_ + ": out of memory");
 }
@@ -25,6 +26,14 @@ PictureFile::PictureFile(FileSystem& files, File file, uint64_t length, const Pi
 bool PictureFile::Read(uint8_t* bytes, size_t count, size_t* got) {
   *got = 0;
   while (*got < count && failure_.ok() && !at_end_) {
+    if (block_start_ == block_end_ && position_ < first_bytes_.size()) {  // read already
+      const size_t taken =
+          std::min(count - *got, first_bytes_.size() - static_cast<size_t>(position_));
+      std::memcpy(bytes + *got, first_bytes_.data() + position_, taken);
+      *got += taken;
+      position_ += taken;
+      continue;
+    }
     if (block_start_ == block_end_) {
       // Large reads go straight to the caller's buffer; small ones through the block.
       const bool direct = count - *got >= kBlockBytes;

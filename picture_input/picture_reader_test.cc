@@ -458,7 +458,9 @@ TEST(PictureReaderTest, GivesReadFailures) {
     CountingFileSystem counted;
     Pixels pixels;
     ASSERT_TRUE(Decode(counted, Fixture(name), &pixels).ok()) << name;
-    EXPECT_GE(counted.reads, 2) << name;  // the header, and the decoder's
+    // The header's read, which takes in the whole of a file under 1 KiB
+    // (decoding reads none of it again), and any of the decoder's.
+    EXPECT_GE(counted.reads, 1) << name;
     for (int passes = 0; passes < counted.reads; ++passes) {
       for (bool out_of_memory : {false, true}) {
         SCOPED_TRACE(std::string(name) + " after " + std::to_string(passes) + " reads" +

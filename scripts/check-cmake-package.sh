@@ -99,6 +99,32 @@ packing='rgb565pack: packing [0-9]+ pictures for consumer'
 main_compiled='Building C object .*/main\.c\.o'
 pair_compiled='Building C object .*/rgb565pack_pair\.c\.o'
 
+# The adapters' targets: each names files that the package holds.
+mkdir -p "$work/targets"
+cat >"$work/targets/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(targets NONE)
+find_package(rgb565pack 1.0 CONFIG REQUIRED)
+foreach(adapter reader lvgl esp_lcd zephyr tft_espi)
+  if(NOT TARGET rgb565pack::${adapter})
+    message(FATAL_ERROR "no target rgb565pack::${adapter}")
+  endif()
+  get_target_property(sources rgb565pack::${adapter} INTERFACE_SOURCES)
+  get_target_property(includes rgb565pack::${adapter} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(path IN LISTS includes sources)
+    if(path AND NOT EXISTS "${path}")
+      message(FATAL_ERROR "rgb565pack::${adapter} names ${path}, which is not there")
+    endif()
+  endforeach()
+endforeach()
+get_target_property(header_only rgb565pack::tft_espi INTERFACE_SOURCES)
+if(header_only OR NOT EXISTS "${includes}/rgb565pack_tft_espi.h")
+  message(FATAL_ERROR "rgb565pack::tft_espi is its header alone")
+endif()
+EOF
+step cmake -S "$work/targets" -B "$work/targets/build" -DCMAKE_PREFIX_PATH="$prefix"
+echo "targets: rgb565pack::reader, ::lvgl, ::esp_lcd, ::zephyr and ::tft_espi name the package's files"
+
 # Natively.
 copy_consumer native-source
 native=$work/native

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"

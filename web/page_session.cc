@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/rgb565.h"
 #include "display_data/shown_size.h"
 #include "files/path.h"
@@ -35,7 +36,15 @@ class PageSession::Diverted : public FileSystemWrapper {
 
 namespace {
 
-constexpr uint32_t kMostSide = PicturePacker::kMostSide;
+// The page's cap on BMPDATA.BIN, in its words.
+PixelCap PageCap() {
+  return {PageSession::kMostPixelBytes, [](const std::string& picture, uint64_t bytes) {
+            return "with " + picture + ", the pixels would take " + ByteSize(bytes) + " (" +
+                   Grouped(bytes) + " bytes), more than the page holds (1 GiB, " +
+                   Grouped(PageSession::kMostPixelBytes) +
+                   " bytes): pack fewer pictures at a time, or use rgb565pack";
+          }};
+}
 
 std::string SizeText(uint32_t width, uint32_t height) {
   return std::to_string(width) + " × " + std::to_string(height);
@@ -151,7 +160,7 @@ PageSession::PageSession(FileSystem& files, std::string folder, PixelSink pixel_
                     : nullptr),
       files_(diverted_ != nullptr ? *diverted_ : files),
       folder_(std::move(folder)),
-      packer_(files_, kMostPixelBytes) {}
+      packer_(files_, PageCap()) {}
 
 PageSession::~PageSession() { packer_.Abandon(); }
 
@@ -177,9 +186,8 @@ Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
   for (size_t i = 0; i < sizes.size() && i < names.size(); ++i) {
     const std::string name = PrintableName(names[i]);
     const uint32_t width = sizes[i].width, height = sizes[i].height;
-    if (width > kMostSide || height > kMostSide) {
-      say(name + " is too large: " + SizeText(width, height) +
-          " pixels; a picture can be at most 65535 on a side");
+    if (const Status sides = CheckSides(name, width, height); !sides.ok()) {
+      say(sides.message());
       continue;
     }
     if (uint64_t{width} * height > kMostCanvasPixels) {
@@ -189,11 +197,9 @@ Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
       continue;
     }
     total += 2 * uint64_t{width} * height;
-    if (total > kMostPixelBytes && !said_total) {
+    if (const Status capped = CheckPixelCap(PageCap(), name, total); !capped.ok() && !said_total) {
       said_total = true;
-      say("with " + name + ", the pixels would take " + ByteSize(total) + " (" + Grouped(total) +
-          " bytes), more than the page holds (1 GiB, " + Grouped(kMostPixelBytes) +
-          " bytes): pack fewer pictures at a time, or use rgb565pack");
+      say(capped.message());
     }
   }
   return problems.empty() ? Status::Ok() : Status::TooLarge(problems);

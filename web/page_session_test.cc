@@ -278,11 +278,15 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
       {"the largest that fit", {{65535, 4096}, {16384, 16384}, {1, 1}}, ""},
       {"a side past 65535, and more pixels than a canvas holds",
        {{65536, 1}, {16385, 16384}, {30000, 30000}},
-       "p0.png is too large: 65536 × 1 pixels; a picture can be at most 65535 on a side\n"
+       "p0.png is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"
        "p1.png is too large: 16385 × 16384 pixels; the page reads at most 268,435,456 pixels a "
        "picture (16384 × 16384), what the browser's canvas holds: rgb565pack packs it\n"
        "p2.png is too large: 30000 × 30000 pixels; the page reads at most 268,435,456 pixels a "
        "picture (16384 × 16384), what the browser's canvas holds: rgb565pack packs it"},
+      {"sides of 65535 fit, of 65536 do not, either way",
+       {{65535, 1}, {1, 65535}, {65536, 1}, {1, 65536}},
+       "p2.png is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"
+       "p3.png is 1 x 65536 pixels: a picture can be at most 65535 on a side"},
       {"exactly 1 GiB in all", {{16384, 16384}, {16384, 16384}, {0, 0}}, ""},
       {"past 1 GiB in all: said once, at the picture that passes it",
        {{8000, 8000},
@@ -306,9 +310,12 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
     EXPECT_EQ(checked.message(), c.problems) << c.what;
     EXPECT_EQ(checked.IsTooLarge(), !c.problems.empty()) << c.what;
     for (const Size size : c.sizes) {
+      // The side's limit is worded as rgb565pack words it; the canvas's, the page's way.
       const std::string said = Named(" ", size.width, Named(" × ", size.height, " pixels"));
-      EXPECT_EQ(PageSession::Readable(size.width, size.height),
-                c.problems.find(said) == std::string::npos)
+      const std::string side = Named(" ", size.width, Named(" x ", size.height, " pixels"));
+      EXPECT_EQ(
+          PageSession::Readable(size.width, size.height),
+          c.problems.find(said) == std::string::npos && c.problems.find(side) == std::string::npos)
           << said;
     }
     session.Abandon();

@@ -33,6 +33,12 @@
 # whatever links it, with that target's compiler and flags, and its header on
 # the include path. Link it into one target of a program only.
 #
+# rgb565pack::lvgl, rgb565pack::esp_lcd, rgb565pack::zephyr and
+# rgb565pack::tft_espi are the display adapters the same way (each with the
+# reader; TFT_eSPI's is a header): the adapter's source, compiled into what
+# links it, and the adapters' folder on its include path. The library itself
+# (LVGL, ESP-IDF's esp_lcd, Zephyr, TFT_eSPI) is the firmware's to link.
+#
 # The program: RGB565PACK_EXECUTABLE, by default rgb565pack beside this package
 # (<prefix>/bin, or the folder above for the Windows zip), else on the PATH. It
 # is never looked for under a cross build's CMAKE_FIND_ROOT_PATH: it runs on the
@@ -53,11 +59,28 @@ find_program(RGB565PACK_EXECUTABLE rgb565pack NO_CMAKE_FIND_ROOT_PATH
   DOC "rgb565pack on the build machine, run by rgb565pack_add_pictures")
 
 if(NOT TARGET rgb565pack::reader)
+  # Installed, display_reader/ is beside cmake/; in the source, one folder up.
   get_filename_component(_rgb565pack_reader "${_rgb565pack_dir}/../display_reader" ABSOLUTE)
+  if(NOT EXISTS "${_rgb565pack_reader}/rgb565pack_reader.c")
+    get_filename_component(_rgb565pack_reader "${_rgb565pack_dir}/../../display_reader" ABSOLUTE)
+  endif()
   add_library(rgb565pack::reader INTERFACE IMPORTED)
   set_target_properties(rgb565pack::reader PROPERTIES
     INTERFACE_SOURCES "${_rgb565pack_reader}/rgb565pack_reader.c"
     INTERFACE_INCLUDE_DIRECTORIES "${_rgb565pack_reader}")
+  set(_rgb565pack_adapters "${_rgb565pack_reader}/examples/adapters")
+  foreach(_rgb565pack_adapter lvgl esp_lcd zephyr tft_espi)
+    add_library(rgb565pack::${_rgb565pack_adapter} INTERFACE IMPORTED)
+    set_target_properties(rgb565pack::${_rgb565pack_adapter} PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${_rgb565pack_adapters}"
+      INTERFACE_LINK_LIBRARIES rgb565pack::reader)
+    if(NOT _rgb565pack_adapter STREQUAL "tft_espi")
+      set_target_properties(rgb565pack::${_rgb565pack_adapter} PROPERTIES
+        INTERFACE_SOURCES "${_rgb565pack_adapters}/rgb565pack_${_rgb565pack_adapter}.c")
+    endif()
+  endforeach()
+  unset(_rgb565pack_adapter)
+  unset(_rgb565pack_adapters)
   unset(_rgb565pack_reader)
 endif()
 unset(_rgb565pack_dir)
