@@ -1,12 +1,20 @@
 #include "conversion_run/picture_run.h"
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
@@ -29,6 +37,10 @@ namespace {
 // Prepared rows that may wait for the writer at once. A picture larger than
 // this alone is read row by row as it is written.
 constexpr size_t kDecodeBudgetBytes = 8 << 20;
+// The most threads that decode at once: each holds a picture's memory
+// (about 5 MiB for a WebP of 800 x 480), and four keep a run's peak under
+// 32 MiB on any machine.
+constexpr unsigned kMostDecodeThreads = 4;
 // How many names a note lists before it counts the rest.
 constexpr size_t kNamesInANote = 5;
 
@@ -98,11 +110,24 @@ class PictureRun {
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
-  // One thread a processor.
-  static unsigned Threads() {
+  // One thread a processor that the run may use: those of its affinity
+  // (`taskset`, a container's CPU set), not the machine's.
+  static unsigned Processors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+      return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#elif defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+      return static_cast<unsigned>(std::bitset<8 * sizeof process>(process).count());
+    }
+#endif
     const unsigned threads = std::thread::hardware_concurrency();
     return threads != 0 ? threads : 1;
   }
+  static unsigned Threads() { return std::min(Processors(), kMostDecodeThreads); }
 
   // The pictures named on the command line, and those in the folders named.
   void CollectInputs() {
