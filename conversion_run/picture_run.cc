@@ -1,6 +1,7 @@
 #include "conversion_run/picture_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <memory>
 #include <new>
@@ -287,6 +288,7 @@ class PictureRun {
       Fault(made);
       return false;
     }
+    packer.WriteAtOffsets();
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -298,35 +300,43 @@ class PictureRun {
     return begun.ok();
   }
 
-  // Decodes the pictures, on every core, and writes them in order, each with
-  // its line. Once a picture has failed, the rest are only decoded, to name
-  // every picture that cannot be used.
+  // Decodes the pictures, on every core, each with its line in order. A
+  // picture small enough to wait is written in order from here; a larger one
+  // by the worker that decodes it, at its own place (every place is known
+  // from the headers), so that no picture waits for the one before it and
+  // every core decodes whatever the pictures' size. Once a picture has
+  // failed, the rest are only decoded, to name every picture that cannot be
+  // used.
   void WritePictures(PicturePacker& packer) {
     std::vector<DecodeAhead::Picture> pictures;
-    for (const Input& input : inputs_) {
+    std::vector<PicturePacker::Slot> slots(inputs_.size());
+    for (size_t i = 0; i < inputs_.size() && !failed_; ++i) {
+      const Input& input = inputs_[i];
       pictures.push_back(
           {input.path, input.head.header.width, input.head.header.height, input.head});
+      WriteFault(packer,
+                 packer.BeginPicture(input.head.header.width, input.head.header.height, &slots[i]));
     }
-    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
+    if (failed_) return;
+    std::atomic<bool> writing{true};  // until a picture fails
+    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_,
+                      [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
+                        return writing ? packer.AddRowsAt(slots[index], rows, scratch)
+                                       : Status::Ok();
+                      });
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
       DecodeAhead::Ready ready = ahead.Next();
       const Input& input = inputs_[i];
-      PicturePacker::Slot slot;
-      if (!failed_) {
-        WriteFault(packer,
-                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
-      }
-      if (ready.streamed) {  // read row by row as it is written
-        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
-          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
-          return Status::Ok();
-        });
+      const PicturePacker::Slot slot = slots[i];
+      if (ready.written) {  // by its worker, at its place
+        if (!failed_) WriteFault(packer, packer.SkipPicture(slot));
       } else if (ready.status.ok() && !failed_) {
         WriteFault(packer, packer.AddRows(slot, ready.rows));
         ahead.GiveBack(std::move(ready.rows));
       }
       if (ready.status.IsInterrupted()) break;
-      Fault(ready.status);
+      WriteFault(packer, ready.status);
+      if (failed_) writing = false;
       if (failed_) continue;
       NotesOn(input);
       if (!options_.quiet) {

@@ -116,9 +116,9 @@ class FileSystem {
   // and gives Ok. The file is made when missing, so that every user who may
   // write the folder may open it too (readable by all, and group- and
   // others-writable as the folder is); one that this user may only read is
-  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is refused
-  // as NotRegularFile, never followed or opened. Where the file system cannot
-  // lock (the error is ENOLCK or IsNotSupported), nothing is locked.
+  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is
+  // refused as NotRegularFile, never followed or opened. Where the file system cannot lock (the
+  // error is ENOLCK or IsNotSupported), nothing is locked.
   virtual Status TryLock(const std::string& path, File* lock, bool* busy) = 0;
   // Who holds a lock on the file at `path`, as far as the system can tell
   // (Linux: /proc/locks); empty where it cannot.
@@ -127,6 +127,12 @@ class FileSystem {
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
   // Writes all of `bytes` where the file stands.
   virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
+  // Writes all of `bytes` at `position`, past the end too (the file grows,
+  // with zeros in any gap), from several threads at once. A file written so
+  // must not be written by Write as well: where the file stands afterwards
+  // is the system's (Windows moves it, POSIX does not).
+  virtual Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes,
+                         size_t count) = 0;
   // Cuts a regular file to `length` bytes.
   virtual Status CutTo(const File& file, uint64_t length) = 0;
   // Gives the file the permission bits of another (a no-op on Windows).
@@ -200,6 +206,9 @@ class FileSystemWrapper : public FileSystem {
   }
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
     return target_.Write(file, bytes, count);
+  }
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    return target_.WriteAt(file, position, bytes, count);
   }
   Status CutTo(const File& file, uint64_t length) override { return target_.CutTo(file, length); }
   Status SetPermissions(const File& file, unsigned permissions) override {
