@@ -335,7 +335,10 @@ class PictureRun {
         ahead.GiveBack(std::move(ready.rows));
       }
       if (ready.status.IsInterrupted()) break;
-      WriteFault(packer, ready.status);
+      // A failed write fails every picture written at its place after it:
+      // it is said once.
+      if (!ready.written || ready.status.message() != said_) WriteFault(packer, ready.status);
+      if (!ready.status.ok()) said_ = ready.status.message();
       if (failed_) writing = false;
       if (failed_) continue;
       NotesOn(input);
@@ -384,6 +387,7 @@ class PictureRun {
   InterruptFlag* interrupt_;
   std::vector<Input> inputs_;
   uint64_t needed_bytes_ = 0;  // the new TABLE.BIN and BMPDATA.BIN together
+  std::string said_;           // the last picture's failure
   bool failed_ = false;
 };
 
