@@ -319,11 +319,11 @@ class PictureRun {
     }
     if (failed_) return;
     std::atomic<bool> writing{true};  // until a picture fails
-    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_,
-                      [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
-                        return writing ? packer.AddRowsAt(slots[index], rows, scratch)
-                                       : Status::Ok();
-                      });
+    DecodeAhead ahead(
+        files_, std::move(pictures), packer, Threads(), kDecodeBudgetBytes, interrupt_,
+        [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
+          return writing ? packer.AddRowsAt(slots[index], rows, scratch) : Status::Ok();
+        });
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
       DecodeAhead::Ready ready = ahead.Next();
       const Input& input = inputs_[i];
