@@ -19,8 +19,10 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/file_names.h"
 #include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
+#include "display_data/source_list.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
 #include "files/path.h"
@@ -288,7 +290,11 @@ class PictureRun {
       Fault(made);
       return false;
     }
-    packer.WriteAtOffsets();
+    packer.SetByteOrder(options_.byte_order);
+    packer.SetCSource(options_.c_source);
+    packer.AlsoWrite(kSourcesName, SourcesText(SourceRecords()));
+    // A C source takes BMPDATA.BIN's bytes in order: written so, then.
+    if (options_.c_source.empty()) packer.WriteAtOffsets();
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -319,17 +325,25 @@ class PictureRun {
     }
     if (failed_) return;
     std::atomic<bool> writing{true};  // until a picture fails
-    DecodeAhead ahead(
-        files_, std::move(pictures), packer, Threads(), kDecodeBudgetBytes, interrupt_,
-        [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
-          return writing ? packer.AddRowsAt(slots[index], rows, scratch) : Status::Ok();
-        });
+    DecodeAhead::RowWriter at_offsets = nullptr;
+    if (options_.c_source.empty()) {
+      at_offsets = [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
+        return writing ? packer.AddRowsAt(slots[index], rows, scratch) : Status::Ok();
+      };
+    }
+    DecodeAhead ahead(files_, std::move(pictures), packer, Threads(), kDecodeBudgetBytes,
+                      interrupt_, at_offsets);
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
       DecodeAhead::Ready ready = ahead.Next();
       const Input& input = inputs_[i];
       const PicturePacker::Slot slot = slots[i];
       if (ready.written) {  // by its worker, at its place
         if (!failed_) WriteFault(packer, packer.SkipPicture(slot));
+      } else if (ready.streamed) {  // read row by row as it is written, in order
+        ahead.Stream(i, &ready, [&](const PreparedRows& rows) {
+          if (!failed_) WriteFault(packer, packer.AddRows(slot, rows));
+          return Status::Ok();
+        });
       } else if (ready.status.ok() && !failed_) {
         WriteFault(packer, packer.AddRows(slot, ready.rows));
         ahead.GiveBack(std::move(ready.rows));
@@ -374,6 +388,20 @@ class PictureRun {
                  std::to_string(packer.pixel_bytes()).c_str(),
                  PrintableName(options_.output_folder).c_str());
     }
+  }
+
+  // Each picture's source, by the way from the output folder to it, with
+  // what its file was when its head was read.
+  std::vector<SourceRecord> SourceRecords() const {
+    std::string current;
+    (void)files_.CurrentFolder(&current);
+    const std::string from = PlainAbsolutePath(current, options_.output_folder);
+    std::vector<SourceRecord> records;
+    for (const Input& input : inputs_) {
+      records.push_back({RelativeWay(from, PlainAbsolutePath(current, input.path)),
+                         input.head.length, input.head.changed});
+    }
+    return records;
   }
 
   void SayKept() const {

@@ -29,11 +29,13 @@ Status PicturePacker::Begin(const std::string& folder, const std::vector<std::st
   slots_.clear();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;
-  if (Status opened =
-          writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
-                       {{JoinPath(folder, kNamesTextName), NamesText(names)},
-                        {JoinPath(folder, kPicturesHeaderName), PicturesHeader(names, constants)}},
-                       waiting);
+  std::vector<DisplayDataWriter::TextFile> text_files = {
+      {JoinPath(folder, kNamesTextName), NamesText(names)},
+      {JoinPath(folder, kPicturesHeaderName),
+       PicturesHeader(names, constants, writer_.byte_order(), c_source_)}};
+  for (const auto& also : also_) text_files.push_back({JoinPath(folder, also.path), also.text});
+  if (Status opened = writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
+                                   text_files, waiting);
       !opened.ok()) {
     return opened;
   }

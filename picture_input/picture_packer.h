@@ -78,12 +78,26 @@ class PicturePacker {
 
   explicit PicturePacker(FileSystem& files = RealFileSystem(), PixelCap cap = {});
 
+  // For the next Begin: the order of each pixel's bytes (low first when
+  // never set), and a C source of the pair at `path` (none when empty); see
+  // display_data_writer.h.
+  void SetByteOrder(ByteOrder order) { writer_.SetByteOrder(order); }
+  void SetCSource(std::string path) {
+    c_source_ = !path.empty();
+    writer_.SetCSource(std::move(path));
+  }
+
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which calls
   // `waiting` while another run holds the folder). The pictures must come in
   // the order of `names`; every row is prepared with `options`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
                const PrepOptions& options, const LockWaiting& waiting = nullptr);
+  // Also writes `text` as `name` beside the four files, in the same commit
+  // (rgb565pack's sources.txt, source_list.h); given before Begin.
+  void AlsoWrite(const std::string& name, std::string text) {
+    also_.push_back({name, std::move(text)});
+  }
   // Replaces the four files with the new ones. Inconsistent, and nothing
   // replaced, unless every picture is in with exactly its height of rows.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
@@ -145,6 +159,7 @@ class PicturePacker {
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
+  std::vector<DisplayDataWriter::TextFile> also_;  // names and texts: AlsoWrite
   std::vector<SlotFacts> slots_;
   PreparedRows rows_;           // for AddRows from RGBA
   uint64_t pixel_bytes_ = 0;    // of the pictures begun
@@ -152,6 +167,7 @@ class PicturePacker {
   uint64_t packing_ = 0;        // counts the Begins
   bool open_ = false;
   bool at_offsets_ = false;  // WriteAtOffsets was called
+  bool c_source_ = false;
 };
 
 }  // namespace rgb565pack

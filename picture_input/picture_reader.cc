@@ -204,6 +204,7 @@ Status ReadPictureHead(FileSystem& files, const std::string& path, PictureHead* 
     if (!read.ok()) return read;
     head->header = header;
     head->length = length;
+    head->changed = facts.changed;
     head->colour_note = ColourNote(bytes.data(), std::min(bytes.size(), kNoteBytes));
     head->whole = WholeDecodeOf(header, length, bytes);
     bytes.resize(std::min(bytes.size(), kFirstHeadBytes));

@@ -59,6 +59,7 @@ class PictureReader {
 struct PictureHead {
   PictureHeader header;
   uint64_t length = 0;               // the file's, when its head was read
+  int64_t changed = 0;               // its time of change then (FileFacts::changed)
   std::string colour_note;           // as PictureReader::colour_note()
   std::vector<uint8_t> first_bytes;  // the file's first KiB at most, not read again
   // What this build's decoder holds to decode it whole; no bytes for a

@@ -318,13 +318,15 @@ TEST(PictureReaderTest, RefusesPicturesThatEndEarlyOrAreWrong) {
       {"jpeg_progressive.jpg", "its EOI dropped", drop_tail(2), "cut short", "cut short", true},
       {"jpeg_444.jpg", "a header that claims 65500 x 65500",
        [](std::string& jpeg) { jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\xFF\xDC\xFF\xDC"); },
-       "cut short: its JPEG data stops in the middle of a scan", "too large", false},
+       "cut short: its JPEG data stops in the middle of a scan", "that rgb565pack decodes whole",
+       false},
       {"jpeg_444.jpg", "a Huffman table whose counts pass 256",
        [](std::string& jpeg) { jpeg.replace(jpeg.find("\xFF\xC4") + 5, 16, 16, '\xFF'); },
        "not a valid JPEG: Bogus Huffman table definition (libjpeg)", "not a valid JPEG", false},
       {"jpeg_444.jpg", "bytes before its EOI",
        [](std::string& jpeg) { jpeg.insert(jpeg.size() - 2, "\x01\x02\x03"); },
-       "not a valid JPEG: Corrupt JPEG data: 3 extraneous bytes before marker 0xd9", "", false},
+       // How many of them libjpeg counts depends on its bit buffer's width.
+       "extraneous bytes before marker 0xd9 (libjpeg)", "", false},
       {"gif_basic.gif", "its frame's data cut in half, its blocks closed",
        [](std::string& gif) {
          const size_t at = FirstFrameData(gif);

@@ -155,6 +155,18 @@ printed "native, zebra.png added" yes "$main_compiled"
 "$native/consumer" "$native/pictures" >"$work/drawn.txt"
 check_drawn "native, zebra.png added" --dither=ordered
 
+# BYTE_ORDER and C_SOURCE: the mark, the constant, and pictures.c compiled
+# into the target with its flags (-Wall -Wextra -Wpedantic -Werror).
+step cmake "$native" -DPICTURE_OPTIONS="BYTE_ORDER;high-first;C_SOURCE"
+step cmake --build "$native" -j2
+printed "native, BYTE_ORDER high-first C_SOURCE" yes 'Building C object .*/pictures\.c\.o'
+if [ "$(cat "$native/pictures/byte_order.txt")" != high-first ] ||
+  ! grep -q '^#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1$' "$native/pictures/pictures.h"; then
+  echo "native, BYTE_ORDER high-first: no mark, or pictures.h does not say it"
+  exit 1
+fi
+echo "native, BYTE_ORDER high-first C_SOURCE: marked, and pictures.c compiled"
+
 # For the micro:bit.
 if ! command -v arm-none-eabi-gcc >/dev/null || ! command -v qemu-system-arm >/dev/null; then
   echo "skipped: the cross build needs gcc-arm-none-eabi and qemu-system-arm"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "display_data/picture_names.h"
 #include "display_data/shown_size.h"
 #include "display_data/table_entry.h"
@@ -26,6 +27,9 @@
 // Gives BMPDATA.BIN's next bytes to the page; 0 when it could not keep them.
 EM_JS(int, page_take_pixels, (const uint8_t* bytes, uint32_t count),
       { return Module.takePixels(bytes, count) ? 1 : 0; });
+// Gives the C source's next bytes to the page, the same way.
+EM_JS(int, page_take_c_source, (const uint8_t* bytes, uint32_t count),
+      { return Module.takeCSource(bytes, count) ? 1 : 0; });
 
 namespace {
 
@@ -38,8 +42,9 @@ struct PageModule {
                    ? rgb565pack::Status::Ok()
                    : rgb565pack::Status::IoError("the browser has no memory left for BMPDATA.BIN");
       }};
-  std::string message;  // the last failure
-  std::string text;     // the last text handed out
+  bool c_source = false;  // whether the pair is also written as C source
+  std::string message;    // the last failure
+  std::string text;       // the last text handed out
 };
 
 int Report(PageModule* page, const rgb565pack::Status& status) {
@@ -112,6 +117,21 @@ EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_
   return Report(page, page->session.Begin(Strings(names, count), options));
 }
 
+// For the next page_begin: pixels high byte first (else low), and the pair as
+// C source, its bytes handed to Module.takeCSource as they are written.
+EMSCRIPTEN_KEEPALIVE void page_set_form(PageModule* page, int high_first, int c_source) {
+  page->c_source = c_source != 0;
+  page->session.SetForm(
+      high_first != 0 ? rgb565pack::ByteOrder::kHighFirst : rgb565pack::ByteOrder::kLowFirst,
+      c_source == 0 ? rgb565pack::PageSession::PixelSink()
+                    : [](const uint8_t* bytes, size_t count) {
+                        return page_take_c_source(bytes, static_cast<uint32_t>(count)) != 0
+                                   ? rgb565pack::Status::Ok()
+                                   : rgb565pack::Status::IoError(
+                                         "the browser has no memory left for pictures.c");
+                      });
+}
+
 // Whether the page can read a picture of this size at all (PageSession::Readable).
 EMSCRIPTEN_KEEPALIVE int page_readable(uint32_t width, uint32_t height) {
   return rgb565pack::PageSession::Readable(width, height) ? 1 : 0;
@@ -173,7 +193,15 @@ EMSCRIPTEN_KEEPALIVE const char* page_names_text(PageModule* page) {
 }
 EMSCRIPTEN_KEEPALIVE const char* page_pictures_header(PageModule* page) {
   const auto& packer = page->session.packer();
-  page->text = rgb565pack::PicturesHeader(packer.names(), packer.constants());
+  page->text = rgb565pack::PicturesHeader(packer.names(), packer.constants(),
+                                          packer.writer().byte_order(), page->c_source);
+  return page->text.c_str();
+}
+// byte_order.txt's text for the pair packed (byte_order.h): empty for none.
+EMSCRIPTEN_KEEPALIVE const char* page_byte_order_mark(PageModule* page) {
+  page->text = page->session.packer().writer().byte_order() == rgb565pack::ByteOrder::kHighFirst
+                   ? rgb565pack::ByteOrderMarkText()
+                   : "";
   return page->text.c_str();
 }
 

@@ -145,6 +145,46 @@ TEST(PageSessionTest, ASinkTakesThePixelDataInsteadOfTheFile) {
   EXPECT_EQ(from_sink, from_file);
 }
 
+// The byte order and the C source, as rgb565pack's --byte-order and
+// --c-source: the pixels swapped, the C file to its sink, the previews alike.
+TEST(PageSessionTest, TheFormGivesTheOrderAndTheCSource) {
+  TempDir dir;
+  fs::create_directories(dir / "low");
+  fs::create_directories(dir / "high");
+  const std::vector<std::string> names = {"a.png"};
+  const auto pixels = Opaque(9, 4, 3);
+  PageSession low(RealFileSystem(), dir / "low");
+  ASSERT_TRUE(low.Begin(names, {}).ok());
+  ASSERT_TRUE(low.AddPicture(9, 4, pixels.data()).ok());
+  ASSERT_TRUE(low.Finish().ok());
+  std::string c_source;
+  PageSession high(RealFileSystem(), dir / "high");
+  high.SetForm(ByteOrder::kHighFirst, [&](const uint8_t* bytes, size_t count) {
+    c_source.append(reinterpret_cast<const char*>(bytes), count);
+    return Status::Ok();
+  });
+  ASSERT_TRUE(high.Begin(names, {}).ok());
+  ASSERT_TRUE(high.AddPicture(9, 4, pixels.data()).ok());
+  ASSERT_TRUE(high.Finish().ok());
+
+  std::string swapped = ReadBytes(dir / "low/BMPDATA.BIN");
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  const std::string high_pixels = ReadBytes(dir / "high/BMPDATA.BIN");
+  EXPECT_EQ(high_pixels, swapped);
+  EXPECT_EQ(ReadBytes(dir / "high/byte_order.txt"), "high-first\n");
+  EXPECT_NE(c_source.find("rgb565pack_bmpdata_bin_size = 72UL;"), std::string::npos) << c_source;
+  EXPECT_EQ(fs::file_size(dir / "high/pictures.c"), 0u);  // its bytes went to the sink
+  std::vector<uint8_t> from_low(4 * 9 * 4), from_high(from_low.size());
+  const auto low_pixels = ReadBytes(dir / "low/BMPDATA.BIN");
+  ASSERT_TRUE(low.Preview(0, reinterpret_cast<const uint8_t*>(low_pixels.data()), 0, 4, false,
+                          from_low.data())
+                  .ok());
+  ASSERT_TRUE(high.Preview(0, reinterpret_cast<const uint8_t*>(high_pixels.data()), 0, 4, false,
+                           from_high.data())
+                  .ok());
+  EXPECT_EQ(from_high, from_low);
+}
+
 // A sink that fails fails the packing, and the old files stay.
 TEST(PageSessionTest, ASinkThatFailsFailsThePacking) {
   TempDir dir;

@@ -6,6 +6,7 @@
 #   rgb565pack_add_pictures(<target> PICTURES <file or glob>...
 #                           [BACKGROUND <colour>] [DITHER none|ordered]
 #                           [HARD_EDGES [<alpha>]] [OUTPUT_DIRECTORY <dir>]
+#                           [BYTE_ORDER low-first|high-first] [C_SOURCE]
 #                           [LINK_PAIR])
 #
 # packs the pictures at build time with rgb565pack, the program on the build
@@ -18,8 +19,14 @@
 # bytes do not change, so that what includes it is not compiled again. The
 # folder is on the target's include path (#include "pictures.h"), and the
 # pictures are packed before any of the target's sources is compiled. BACKGROUND,
-# DITHER and HARD_EDGES are rgb565pack's --background, --dither and
-# --hard-edges.
+# DITHER, HARD_EDGES and BYTE_ORDER are rgb565pack's --background, --dither,
+# --hard-edges and --byte-order.
+#
+# C_SOURCE also writes the pair as C arrays, pictures.c (rgb565pack
+# --c-source), and compiles it into the target: pictures.h declares
+# rgb565pack_table_bin, rgb565pack_bmpdata_bin and their sizes, for a memory
+# source, on any compiler and target (one target per program, as the names
+# are fixed).
 #
 # LINK_PAIR also links TABLE.BIN and BMPDATA.BIN into the target's read-only
 # data, each at a 4-byte boundary, between the symbols that rgb565pack_pair.h
@@ -98,8 +105,8 @@ function(_rgb565pack_write_if_changed file content)
 endfunction()
 
 function(rgb565pack_add_pictures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LINK_PAIR" "BACKGROUND;DITHER;OUTPUT_DIRECTORY"
-                        "PICTURES;HARD_EDGES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINK_PAIR;C_SOURCE"
+                        "BACKGROUND;DITHER;OUTPUT_DIRECTORY;BYTE_ORDER" "PICTURES;HARD_EDGES")
   set(fail "rgb565pack_add_pictures(${target})")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${fail}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -163,6 +170,18 @@ function(rgb565pack_add_pictures target)
     endif()
     list(APPEND options "--dither=${arg_DITHER}")
   endif()
+  if(DEFINED arg_BYTE_ORDER)
+    if(NOT arg_BYTE_ORDER MATCHES "^(low-first|high-first)$")
+      message(FATAL_ERROR "${fail}: BYTE_ORDER is low-first or high-first, not ${arg_BYTE_ORDER}")
+    endif()
+    list(APPEND options "--byte-order=${arg_BYTE_ORDER}")
+  endif()
+  if(arg_C_SOURCE)
+    if(NOT CMAKE_C_COMPILER_LOADED)
+      message(FATAL_ERROR "${fail}: C_SOURCE compiles a C file: enable C in project()")
+    endif()
+    list(APPEND options "--c-source=pictures.c")
+  endif()
   if(DEFINED arg_HARD_EDGES)
     list(LENGTH arg_HARD_EDGES n)
     if(n GREATER 1)
@@ -206,8 +225,13 @@ function(rgb565pack_add_pictures target)
   if(IS_ABSOLUTE "${RGB565PACK_EXECUTABLE}")
     set(program "${RGB565PACK_EXECUTABLE}")  # a new rgb565pack packs again
   endif()
+  set(c_source "")
+  if(arg_C_SOURCE)
+    set(c_source "${dir}/pictures.c")
+  endif()
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${dir}/TABLE.BIN" "${dir}/BMPDATA.BIN" "${dir}/names.txt" "${dir}/pictures.h"
+               ${c_source}
     COMMAND ${command}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${pictures} "${dir}/rgb565pack_command.txt" ${program}
@@ -216,6 +240,11 @@ function(rgb565pack_add_pictures target)
   add_custom_target("${target}_pictures" DEPENDS "${stamp}")
   add_dependencies("${target}" "${target}_pictures")
   target_include_directories("${target}" PUBLIC "${dir}")
+  if(arg_C_SOURCE)
+    set_source_files_properties("${c_source}" TARGET_DIRECTORY "${target}"
+      PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${stamp}")
+    target_sources("${target}" PRIVATE "${c_source}")
+  endif()
 
   if(arg_LINK_PAIR)
     if(NOT CMAKE_C_COMPILER_LOADED)
