@@ -38,16 +38,18 @@ ProcessStart PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
 #if defined(__GLIBC__)
-  // Fixed thresholds, which glibc would otherwise move. A block of 16 MiB
-  // and up (a large picture decoded whole) gets a mapping of its own,
-  // returned when freed, so that such blocks never pile up in the threads'
-  // heaps (glibc would raise the threshold to the largest block freed, and a
-  // few workers would hold twice the decodes' memory). Smaller ones, the
-  // decoders' per-picture buffers, stay in the heaps for the next picture:
-  // mapped and unmapped each time, they cost lossless WebP a quarter of its
-  // time in the kernel, faulting fresh pages in.
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  // Fixed thresholds, which glibc would otherwise move. A block of 4 MiB
+  // and up (a picture decoded whole, a library's large buffers) gets a
+  // mapping of its own, returned when freed: left in the threads' heaps,
+  // such blocks would pile up, each worker's heap holding its largest
+  // (glibc raises the threshold to the largest block freed: 40 pictures
+  // decoded whole on 15 workers took 81 MiB; at 16 MiB, 196 MiB; at 4 MiB,
+  // 49 MiB). Smaller ones, the decoders' per-picture buffers, stay in the
+  // heaps for the next picture: mapped and unmapped each time (at a
+  // threshold of 128 KiB), they cost lossless WebP a quarter of its time in
+  // the kernel, faulting fresh pages in.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
   // Windows needs none of this: its C runtime marks a missing standard handle's
   // number as taken at start, so no file gets it, and it has no such signals.
