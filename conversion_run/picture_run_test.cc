@@ -398,6 +398,39 @@ TEST(PictureRunTest, EveryPictureThatFailsToDecodeIsNamed) {
             (std::vector<std::string>{".rgb565pack.lock", "TABLE.BIN"}));
 }
 
+// Pictures too large to wait for the writer (3 x 1800 x 1700 bytes of
+// prepared rows pass the 8 MiB budget) are written at their own places by
+// the workers, the others in order: the same pair as a run that writes
+// everything in order (a C source asks for that). A full disk under the
+// writes at offsets fails the run once, with the advice, and keeps the old
+// pair.
+TEST(PictureRunTest, LargePicturesWrittenAtTheirPlacesGiveThePairInOrder) {
+  PictureRunFolder run;
+  const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
+  for (const std::string& name : names) {
+    const bool large = name == "b.bmp" || name == "d.bmp" || name == "e.bmp";
+    run.Picture(name, large ? 1800 : 300, large ? 1700 : 7);
+  }
+  PictureRunOptions in_order;
+  in_order.output_folder = run.Path("in_order");
+  in_order.c_source = "pair.c";
+  ASSERT_EQ(run.Run(names, RealFileSystem(), nullptr, in_order), kPicturesWritten) << run.err;
+  ASSERT_EQ(run.Run(names), kPicturesWritten) << run.err;
+  for (const char* file : {"BMPDATA.BIN", "TABLE.BIN"}) {
+    EXPECT_EQ(run.Output(file), ReadBytes(run.Path(std::string("in_order/") + file))) << file;
+  }
+  WriteBytes(run.dir / "out/TABLE.BIN", "old table");
+  FaultyFileSystem files;
+  files.Add({Call::kWrite, "BMPDATA.BIN", ENOSPC, 20});
+  EXPECT_EQ(run.Run(names, files), kExitFailed);
+  const std::string said = "cannot write ";
+  EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << run.err;
+  EXPECT_NE(run.err.find("No space left on device; the new files are written beside the old"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
+}
+
 // An interrupt stops the run; the old files stay.
 TEST(PictureRunTest, AnInterruptLeavesTheOldFiles) {
   PictureRunFolder run;
