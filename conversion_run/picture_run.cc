@@ -38,6 +38,7 @@ struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
   PictureHead head;  // what its first bytes say
+  Status refused;    // what its header or its place in the pair rules out
 };
 
 std::string Plural(size_t count, const char* one, const char* more) {
@@ -64,7 +65,14 @@ class PictureRun {
   int Run() {
     // Every problem that can be found before writing is named, not the first.
     CollectInputs();
-    if (!inputs_.empty() && CheckNames()) ReadHeaders();
+    const bool heads = !inputs_.empty() && CheckNames();
+    if (heads) ReadHeaders();
+    if (!interrupted() && failed_ && heads) {
+      // Nothing will be written: the pictures are only decoded, so that those
+      // that fail to are named in order beside those refused already.
+      PicturePacker unbegun(files_);
+      DecodePictures(unbegun);
+    }
     if (interrupted()) {
       Fault(InterruptedBy(interrupt_->signal()));
       return kExitFailed;
@@ -120,7 +128,7 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}});
+        inputs_.push_back({argument, NameOf(argument), {}, {}});
         continue;
       }
       std::vector<std::string> listing;
@@ -133,7 +141,7 @@ class PictureRun {
       for (const std::string& name : listing) {
         if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
         if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}});
+          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
         } else {
           left_out.push_back(name);
         }
@@ -182,7 +190,8 @@ class PictureRun {
 
   // Every picture's header, read from its first bytes and nothing decoded:
   // its format, its size, what decoding it takes and its place in the pair.
-  // The headers are read on every core, and judged in order.
+  // The headers are read on every core, and judged in order; what they rule
+  // out is said in order with what fails to decode (DecodePictures).
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
@@ -199,24 +208,22 @@ class PictureRun {
     uint64_t offset = 0;
     bool warned = false;
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-      const Input& input = inputs_[i];
-      if (!opened[i].ok()) {
-        Fault(opened[i]);
-        continue;
-      }
+      Input& input = inputs_[i];
       const uint32_t width = input.head.header.width, height = input.head.header.height;
-      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
-        Fault(sides);
-        continue;
+      if (!opened[i].ok()) {
+        input.refused = opened[i];
+      } else if (const Status sides = CheckSides(PrintableName(input.path), width, height);
+                 !sides.ok()) {
+        input.refused = sides;
+      } else if (const Status whole =
+                     CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+                 !whole.ok()) {
+        input.refused = whole;
+      } else {
+        input.refused = CheckStart(PrintableName(input.path), offset);
       }
-      if (const Status whole =
-              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
-          !whole.ok()) {
-        Fault(whole);
-        continue;
-      }
-      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
-        Fault(placed);
+      if (!input.refused.ok()) {
+        failed_ = true;
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;
@@ -247,7 +254,7 @@ class PictureRun {
   void Pack() {
     PicturePacker packer(files_);
     if (!BeginPacking(packer)) return;
-    WritePictures(packer);
+    DecodePictures(packer);
     if (interrupted()) {
       packer.Abandon();
       Fault(InterruptedBy(interrupt_->signal()));
@@ -279,33 +286,47 @@ class PictureRun {
   }
 
   // Decodes the pictures, on every core, and writes them in order, each with
-  // its line. Once a picture has failed, the rest are only decoded, to name
-  // every picture that cannot be used.
-  void WritePictures(PicturePacker& packer) {
-    std::vector<DecodeAhead::Picture> pictures;
+  // its line, while nothing has failed (`packer` is begun then). Once a
+  // picture has failed, the rest are only decoded, and each that fails is
+  // named in its turn, with those that their headers ruled out: every
+  // picture that cannot be used is named in one run. A write that fails ends
+  // the run at once.
+  void DecodePictures(PicturePacker& packer) {
+    std::vector<DecodeAhead::Picture> pictures;  // those not ruled out already
     for (const Input& input : inputs_) {
+      if (!input.refused.ok()) continue;
       pictures.push_back(
           {input.path, input.head.header.width, input.head.header.height, input.head});
     }
     DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
-    for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-      DecodeAhead::Ready ready = ahead.Next();
+    for (size_t i = 0, decoded = 0; i < inputs_.size() && !interrupted(); ++i) {
       const Input& input = inputs_[i];
-      PicturePacker::Slot slot;
-      if (!failed_) {
-        WriteFault(packer,
-                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
+      if (!input.refused.ok()) {
+        Fault(input.refused);
+        continue;
       }
-      if (ready.streamed) {  // read row by row as it is written
-        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
-          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
-          return Status::Ok();
+      DecodeAhead::Ready ready = ahead.Next();
+      const size_t index = decoded++;
+      const bool writing = !failed_;
+      PicturePacker::Slot slot;
+      Status written;  // the first write that failed
+      if (writing) {
+        written = packer.BeginPicture(input.head.header.width, input.head.header.height, &slot);
+      }
+      if (ready.streamed && written.ok()) {  // read row by row as it is written
+        ahead.Stream(index, &ready, [&](const PreparedRows& rows) {
+          if (writing) written = packer.AddRows(slot, rows);
+          return written;  // a failed write stops the decoding
         });
-      } else if (ready.status.ok() && !failed_) {
-        WriteFault(packer, packer.AddRows(slot, ready.rows));
+      } else if (!ready.streamed && ready.status.ok()) {
+        if (writing && written.ok()) written = packer.AddRows(slot, ready.rows);
         ahead.GiveBack(std::move(ready.rows));
       }
-      if (ready.status.IsInterrupted()) break;
+      if (!written.ok()) {
+        WriteFault(packer, written);
+        return;
+      }
+      if (ready.status.IsInterrupted()) return;
       Fault(ready.status);
       if (failed_) continue;
       NotesOn(input);
