@@ -27,6 +27,7 @@ add_executable(unit_tests
   files/replacement_test.cc
   picture_input/colour_note_test.cc
   picture_input/natural_order_test.cc
+  picture_input/other_formats_test.cc
   picture_input/picture_header_test.cc
   picture_input/picture_packer_test.cc
   picture_input/picture_reader_test.cc

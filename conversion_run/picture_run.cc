@@ -1,6 +1,7 @@
 #include "conversion_run/picture_run.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +22,7 @@
 #include "files/report_stream.h"
 #include "picture_input/halo_note.h"
 #include "picture_input/natural_order.h"
+#include "picture_input/other_formats.h"
 #include "picture_input/picture_header.h"
 #include "picture_input/picture_packer.h"
 #include "picture_input/picture_reader.h"
@@ -38,8 +40,35 @@ struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
   PictureHead head;  // what its first bytes say
-  Status refused;    // what its header or its place in the pair rules out
+  // Which file it is, to pack a file given twice once: the system's device
+  // and inode where it tells them (both 0 until looked at, or where unknown).
+  bool looked = false;
+  uint64_t device = 0, inode = 0;
+  // What its header or its place in the pair rules out.
+  Status refused = Status::Ok();
 };
+
+// A path as a key for the file it names, where the system gives no inode:
+// the host's separators as one, no "." or empty parts; on Windows, in one
+// case. "./c6//photo.png" and "c6/photo.png" are one file.
+std::string PathKey(const std::string& path) {
+  std::string key;
+  size_t at = 0;
+  if (IsAbsolutePath(path)) key = std::string(1, '/');
+  while (at < path.size()) {
+    size_t end = at;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::string part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") key += (key.empty() || key.back() == '/' ? "" : "/") + part;
+    at = end + 1;
+  }
+  if (!kNamesMatchCase) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return key;
+}
 
 std::string Plural(size_t count, const char* one, const char* more) {
   return std::to_string(count) + " " + (count == 1 ? one : more);
@@ -114,8 +143,36 @@ class PictureRun {
     return threads != 0 ? threads : 1;
   }
 
+  // Which file `path` is, from its facts: its device and inode, or where the
+  // system gives none, its path as a key.
+  static std::string IdentityKey(const std::string& path, const FileFacts& facts) {
+    if (facts.inode == 0) return "path " + PathKey(path);
+    return "file " + std::to_string(facts.device) + " " + std::to_string(facts.inode);
+  }
+  std::string IdentityKey(Input& input) {
+    if (!input.looked) {
+      FileFacts facts;
+      if (files_.LookThrough(input.path, &facts).ok()) {
+        input.device = facts.device;
+        input.inode = facts.inode;
+      }
+      input.looked = true;
+    }
+    FileFacts facts;
+    facts.device = input.device;
+    facts.inode = input.inode;
+    return IdentityKey(input.path, facts);
+  }
+
+  void GivenTwice(const std::string& path) {
+    if (std::find(given_twice_.begin(), given_twice_.end(), path) == given_twice_.end()) {
+      given_twice_.push_back(path);
+    }
+  }
+
   // The pictures named on the command line, and those in the folders named.
   void CollectInputs() {
+    std::map<std::string, std::string> folders;  // those listed: identity -> path given
     for (const std::string& argument : options_.inputs) {
       FileFacts facts;  // a link is what it leads to
       if (Status looked = files_.LookThrough(argument, &facts); !looked.ok()) {
@@ -128,7 +185,12 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}, {}});
+        inputs_.push_back({argument, NameOf(argument), {}, true, facts.device, facts.inode});
+        continue;
+      }
+      const auto [folder, first] = folders.emplace(IdentityKey(argument, facts), argument);
+      if (!first) {  // a folder given again: its files are in already
+        GivenTwice(folder->second);
         continue;
       }
       std::vector<std::string> listing;
@@ -137,14 +199,23 @@ class PictureRun {
         continue;
       }
       std::sort(listing.begin(), listing.end(), NaturalLess);
-      std::vector<std::string> left_out;
+      std::vector<std::string> left_out, not_read;
       for (const std::string& name : listing) {
         if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
         if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+          inputs_.push_back({JoinPath(argument, name), name, {}});
+        } else if (const OtherFormat* format = OtherFormatByExtension(name)) {
+          not_read.push_back(PrintableName(name) + " (" + format->name + ")");
         } else {
           left_out.push_back(name);
         }
+      }
+      if (!not_read.empty()) {
+        // Named by their extensions: a file in a folder is not opened unless
+        // it is to be packed.
+        Note("left out of " + PrintableName(argument) +
+             ", in formats that rgb565pack does not read: " + SomeNames(not_read) +
+             "; convert them to PNG first, for example with ImageMagick: " + kConvertToPngCommand);
       }
       if (!left_out.empty()) {
         Note("left out of " + PrintableName(argument) + ", not pictures by their names (PNG, " +
@@ -163,15 +234,38 @@ class PictureRun {
   bool CheckNames() {
     std::stable_sort(inputs_.begin(), inputs_.end(),
                      [](const Input& a, const Input& b) { return NaturalLess(a.name, b.name); });
+    // A file given more than once (directly, through its folder, through a
+    // link of its name) is packed once; two files of one name are an error.
     bool twice = false;
-    for (size_t i = 1; i < inputs_.size(); ++i) {
-      if (inputs_[i].name == inputs_[i - 1].name) {
-        twice = true;
-        Fault(Status::Inconsistent(
-            PrintableName(inputs_[i - 1].path) + " and " + PrintableName(inputs_[i].path) +
-            " have the same name: each picture's name must be its own, for names.txt and "
-            "pictures.h"));
+    std::vector<Input> kept;
+    for (size_t start = 0, end = 0; start < inputs_.size(); start = end) {
+      for (end = start + 1; end < inputs_.size() && inputs_[end].name == inputs_[start].name;) {
+        ++end;
       }
+      const size_t first_kept = kept.size();
+      for (size_t i = start; i < end; ++i) {
+        const std::string key = IdentityKey(inputs_[i]);
+        size_t same = first_kept;
+        while (same < kept.size() && IdentityKey(kept[same]) != key) ++same;
+        if (same < kept.size()) {
+          GivenTwice(kept[same].path);
+          continue;
+        }
+        if (kept.size() > first_kept) {
+          twice = true;
+          Fault(Status::Inconsistent(
+              PrintableName(kept.back().path) + " and " + PrintableName(inputs_[i].path) +
+              " have the same name: each picture's name must be its own, for names.txt and "
+              "pictures.h"));
+        }
+        kept.push_back(std::move(inputs_[i]));
+      }
+    }
+    inputs_ = std::move(kept);
+    if (given_twice_.size() == 1) {
+      Note(PrintableName(given_twice_[0]) + " was given more than once: packed once");
+    } else if (!given_twice_.empty()) {
+      Note("these were given more than once, each packed once: " + SomeNames(given_twice_));
     }
     if (inputs_.size() > kMostPictures) {
       Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
@@ -267,7 +361,7 @@ class PictureRun {
   // Makes the output folder when it is missing and opens the new files.
   bool BeginPacking(PicturePacker& packer) {
     const std::string& folder = options_.output_folder;
-    if (Status made = files_.MakeFolder(folder); !made.ok()) {
+    if (Status made = MakeFolders(files_, folder); !made.ok()) {
       Fault(made);
       return false;
     }
@@ -390,6 +484,7 @@ class PictureRun {
   std::vector<Input> inputs_;
   uint64_t needed_bytes_ = 0;  // the new TABLE.BIN and BMPDATA.BIN together
   bool failed_ = false;
+  std::vector<std::string> given_twice_;  // files and folders given more than once
 };
 
 }  // namespace

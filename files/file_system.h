@@ -187,6 +187,11 @@ class FileSystem {
 // The machine's own file system.
 FileSystem& RealFileSystem();
 
+// Makes the folder `path` and every missing folder above it, parents first,
+// as `mkdir -p` does, through `files`. A folder that is there is fine; a file
+// where a folder should be fails, naming it.
+Status MakeFolders(FileSystem& files, const std::string& path);
+
 // A file system that hands every call to another (the machine's own unless
 // told otherwise). A fake derives from it and overrides only what it changes.
 class FileSystemWrapper : public FileSystem {

@@ -240,7 +240,24 @@ class Windows final : public FileSystem {
   }
 
   Status LookThrough(const std::string& path, FileFacts* facts) override {
-    return Look(path, facts);  // _wstat64 follows links already
+    if (Status looked = Look(path, facts);
+        !looked.ok() || facts->kind == FileFacts::Kind::kMissing) {
+      return looked;  // _wstat64 follows links already
+    }
+    // Which file it is, as the volume's serial number and the file's index,
+    // so that two spellings of one folder are known as one (SameFileAs).
+    // Where the system will not say, both stay 0: unknown.
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Status::Ok();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information) != 0) {
+      facts->device = information.dwVolumeSerialNumber;
+      facts->inode = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    }
+    CloseHandle(handle);
+    return Status::Ok();
   }
 
   Status Link(const std::string& existing, const std::string& link) override {
