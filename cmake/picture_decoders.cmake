@@ -19,7 +19,8 @@ if(EMSCRIPTEN)
 endif()
 
 target_sources(rgb565pack_core PRIVATE picture_input/picture_reader.cc
-  picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc)
+  picture_input/format_decoders.cc picture_input/picture_file.cc picture_input/decoded_picture.cc
+  picture_input/bmp_decoder.cc)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(RGB565PACK_PICTURE_DECODERS "")
 if(RGB565PACK_DECODERS)
@@ -61,7 +62,7 @@ message(STATUS "Picture decoders: ${RGB565PACK_PICTURE_DECODERS} (and the served
 if(NOT MSVC)
   set_source_files_properties(picture_input/picture_header.cc picture_input/picture_ends.cc
     picture_input/other_formats.cc
-    picture_input/picture_reader.cc
+    picture_input/picture_reader.cc picture_input/format_decoders.cc
     picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc
     picture_input/png_decoder.cc picture_input/jpeg_decoder.cc picture_input/gif_decoder.cc
     picture_input/webp_decoder.cc

@@ -23,11 +23,9 @@ constexpr bool kSyncBeforeReplacing = false;
 bool Holds(FileSystem& files, const std::string& path, const std::string& text) {
   File file;
   FileFacts facts;
-  if (!files.OpenForReading(path, &file, &facts).ok() || facts.length != text.size()) return false;
-  std::string bytes(text.size(), '\0');
-  size_t got = 0;
-  return files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), &got).ok() &&
-         got == bytes.size() && bytes == text;
+  std::string bytes;
+  return files.OpenForReading(path, &file, &facts).ok() && facts.length == text.size() &&
+         ReadHead(files, file, text.size(), &bytes).ok() && bytes == text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // file_system_posix.cc and file_system_windows.cc.
 #include "files/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +73,16 @@ int File::Release() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   return descriptor;
+}
+
+Status ReadHead(FileSystem& files, const File& file, uint64_t most, std::string* text) {
+  FileFacts facts;
+  if (Status looked = files.FactsOf(file, &facts); !looked.ok()) return looked;
+  text->assign(static_cast<size_t>(std::min(facts.length, most)), '\0');
+  size_t got = 0;
+  Status read = files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text->data()), text->size(), &got);
+  text->resize(got);
+  return read;
 }
 
 Status FlushStream(std::FILE* stream, const char* name) {

@@ -282,6 +282,11 @@ bool IsNotSupported(int error);
 // a regular file was wanted.
 Status NotRegularFileAt(const std::string& path, const FileFacts& facts);
 
+// Reads the first `most` bytes of an open file (fewer where it is shorter)
+// into `*text`: the way every small file that the tools read back (a record,
+// a mark, names.txt) is read, whatever length its facts gave.
+Status ReadHead(FileSystem& files, const File& file, uint64_t most, std::string* text);
+
 // Flushes a stream that the program writes its report to ("standard output"),
 // and tells whether any write to it failed.
 Status FlushStream(std::FILE* stream, const char* name);
