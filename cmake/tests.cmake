@@ -175,6 +175,12 @@ if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   add_test(NAME bench.outputs_equal
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/run_benchmark.py
             --build ${CMAKE_BINARY_DIR} --smoke)
+  # The peers' benchmark, quickly: tiny pictures of every workload, Pillow's
+  # pixels against rgb565pack's; skipped where numpy or Pillow is missing.
+  add_test(NAME bench.pictures_equal_pillow
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/peers_bench.py
+            --bin $<TARGET_FILE_DIR:rgb565pack> --smoke)
+  set_tests_properties(bench.pictures_equal_pillow PROPERTIES SKIP_RETURN_CODE 77)
   if(TARGET rgb565_benchmark)
     add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
   endif()

@@ -144,6 +144,12 @@ class FileSystem {
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
   // Writes all of `bytes` where the file stands.
   virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
+  // Writes all of `bytes` at `position`, past the end too (the file grows,
+  // with zeros in any gap), from several threads at once. A file written so
+  // must not be written by Write as well: where the file stands afterwards
+  // is the system's (Windows moves it, POSIX does not).
+  virtual Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes,
+                         size_t count) = 0;
   // Cuts a regular file to `length` bytes.
   virtual Status CutTo(const File& file, uint64_t length) = 0;
   // Gives the file the permission bits of another (a no-op on Windows).
@@ -228,6 +234,9 @@ class FileSystemWrapper : public FileSystem {
   }
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
     return target_.Write(file, bytes, count);
+  }
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    return target_.WriteAt(file, position, bytes, count);
   }
   Status CutTo(const File& file, uint64_t length) override { return target_.CutTo(file, length); }
   Status SetPermissions(const File& file, unsigned permissions) override {
