@@ -16,6 +16,7 @@
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
+#include "picture_input/folder_pictures.h"
 #include "picture_input/halo_note.h"
 #include "picture_input/natural_order.h"
 #include "picture_input/picture_header.h"
@@ -28,8 +29,6 @@ namespace {
 // Prepared rows that may wait for the writer at once. A picture larger than
 // this alone is read row by row as it is written.
 constexpr size_t kDecodeBudgetBytes = 8 << 20;
-// How many names a note lists before it counts the rest.
-constexpr size_t kNamesInANote = 5;
 
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
@@ -40,17 +39,6 @@ struct Input {
 
 std::string Plural(size_t count, const char* one, const char* more) {
   return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
-// "a, b, c and 4 more", each name quoted where it must be.
-std::string SomeNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (size_t i = 0; i < names.size() && i < kNamesInANote; ++i) {
-    text += (i == 0 ? "" : ", ") + PrintableName(names[i]);
-  }
-  if (names.size() > kNamesInANote)
-    text += " and " + std::to_string(names.size() - kNamesInANote) + " more";
-  return text;
 }
 
 class PictureRun {
@@ -126,20 +114,11 @@ class PictureRun {
         Fault(listed);
         continue;
       }
-      std::sort(listing.begin(), listing.end(), NaturalLess);
-      std::vector<std::string> left_out;
-      for (const std::string& name : listing) {
-        if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
-        if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}, {}});
-        } else {
-          left_out.push_back(name);
-        }
+      const FolderPictures sorted = SortFolder(std::move(listing));
+      for (const std::string& name : sorted.pictures) {
+        inputs_.push_back({JoinPath(argument, name), name, {}, {}});
       }
-      if (!left_out.empty()) {
-        Note("left out of " + PrintableName(argument) + ", not pictures by their names (PNG, " +
-             "JPEG, GIF, WebP, BMP): " + SomeNames(left_out));
-      }
+      if (!sorted.left_out.empty()) Note(LeftOutNote(argument, sorted.left_out));
     }
     if (inputs_.empty() && !failed_) {
       Fault(
