@@ -35,6 +35,7 @@ const profile = argv.includes("--profile"), tasksOnly = argv.includes("--tasks")
 const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_page_bench_"));
 const MiB = 1048576;
+process.setMaxListeners(0);  // each browser opened ends with the script
 
 // A 480 x 320 RGB PNG that differs from picture to picture.
 function picture(n) {
@@ -45,8 +46,13 @@ function picture(n) {
   }
   return pngFile(width, height, 2, rows, [], 1);
 }
-const files = [];
-for (let n = 0; n < 1000; n++) files.push(path.join(scratch, `${String(n).padStart(4, "0")}.png`));
+// 1000 in a folder of their own (for the folder dropped), and 200 more beside.
+const files = [], folder = path.join(scratch, "small");
+fs.mkdirSync(folder);
+fs.mkdirSync(path.join(scratch, "more"));
+for (let n = 0; n < (tasksOnly ? 1200 : 1000); n++) {
+  files.push(path.join(scratch, n < 1000 ? "small" : "more", `${String(n).padStart(4, "0")}.png`));
+}
 files.forEach((file, n) => fs.writeFileSync(file, picture(n)));
 // 4000 x 4000 and 8000 x 8000, RGB.
 const larges = [4000, 8000].map((side) => {
@@ -106,7 +112,8 @@ const profileFolder = (chrome) => /--user-data-dir=(\S+)/.exec(fs.readFileSync(`
 
 // Packs `count` of the 480 x 320 pictures; gives the time, and with `memory`
 // the memory (or with `cpuProfile`, a profile of the page's thread).
-async function packMany(count, { memory = false, cpuProfile = false } = {}) {
+// With `dropFolder`, the folder of 1000 is dropped on the page instead.
+async function packMany(count, { memory = false, cpuProfile = false, dropFolder = false } = {}) {
   const chrome = await openPage();
   await new Promise((r) => setTimeout(r, 1000));  // the browser settles
   const baselines = [];
@@ -125,15 +132,27 @@ async function packMany(count, { memory = false, cpuProfile = false } = {}) {
   }, 250);
   if (cpuProfile) { await chrome.page("Profiler.enable"); await chrome.page("Profiler.start"); }
   await watchLongTasks(chrome);
+  // The page's own share of the task that gives it the files: its change
+  // handler (the rest of that task is the browser making the Files).
+  await chrome.evaluate(`window.__handler = 0; document.getElementById("pictures").addEventListener("change", () => {
+    const start = performance.now();
+    document.addEventListener("change", () => { window.__handler = performance.now() - start; }, { once: true });
+  }, { capture: true, once: true })`);
   const start = performance.now();
-  await chrome.give("#pictures", files.slice(0, count));
-  const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "ready"`, 600);
+  if (dropFolder) {
+    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await chrome.page("Input.dispatchDragEvent", { type, x: 100, y: 150, data });
+  } else {
+    await chrome.give("#pictures", files.slice(0, count));
+  }
+  // Past 1000, the state is "error": the rest are not packed.
+  const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "${count > 1000 ? "error" : "ready"}"`, 600);
   const seconds = (performance.now() - start) / 1000;
   await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
-  const longest = await chrome.evaluate("window.__longest");
+  const longest = await chrome.evaluate("window.__longest"), handler = await chrome.evaluate("window.__handler");
   clearInterval(sampler);
   clearInterval(heapSampler);
-  const result = { count, ready, seconds, longest, baseline, peak, heap, status: await chrome.evaluate(`document.getElementById("status").textContent`),
+  const result = { count, ready, seconds, longest, handler, baseline, peak, heap, status: await chrome.evaluate(`document.getElementById("status").textContent`),
                    onDisk: folderBytes(path.join(profileFolder(chrome) ?? "/nonexistent", "Default", "blob_storage")) };
   if (cpuProfile) result.profile = (await chrome.page("Profiler.stop")).profile;
   await chrome.close();
@@ -153,6 +172,32 @@ async function packLarge(large) {
   const status = await chrome.evaluate(`document.getElementById("status").textContent`);
   await chrome.close();
   return { ready, seconds, longest, status };
+}
+
+// Five rounds of the 4000 x 4000 picture, packed, previewed and cleared: the
+// browser's memory (PSS) over its baseline after the first round and after
+// the fifth, each measured once things have settled.
+async function clearRounds() {
+  const chrome = await openPage(), large = larges[0].file;
+  const settledMemory = async () => {
+    await new Promise((r) => setTimeout(r, 3000));
+    const samples = [];
+    for (let i = 0; i < 5; i++) { samples.push(browserMemory(chrome.browser.pid)); await new Promise((r) => setTimeout(r, 100)); }
+    return samples.sort((a, b) => a.pss - b.pss)[2];
+  };
+  const byKind = (now, then) => Object.keys({ ...now.kinds, ...then.kinds })
+    .map((kind) => `${kind} ${round((now.kinds[kind] ?? 0) - (then.kinds[kind] ?? 0))}`).join(", ");
+  const baseline = await settledMemory(), after = [];
+  for (let round = 1; round <= 5; round++) {
+    await chrome.give("#pictures", [large]);
+    await chrome.waitFor(`document.getElementById("status").dataset.state === "ready"`, 600);
+    await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
+    await chrome.evaluate(`document.getElementById("clear").click()`);
+    await chrome.waitFor(`document.getElementById("status").dataset.state === "empty"`, 60);
+    if (round === 1 || round === 5) { const now = await settledMemory(); after.push([now.pss - baseline.pss, byKind(now, baseline)]); }
+  }
+  await chrome.close();
+  return { baseline: baseline.pss, after };
 }
 
 // The page's thread's time by function, from a DevTools CPU profile.
@@ -194,10 +239,14 @@ for (let run = 1; run <= runs; run++) {
     }
   }
   if (tasksOnly) {
-    const timed = await packMany(1000);
-    figures.longestMany.push(timed.longest);
-    console.log(`run ${run}: 1000 x 480 x 320: ${timed.ready ? "" : "NOT READY, "}${round(timed.seconds, 2)} s; ` +
-                `longest task of the page's thread ${round(timed.longest)} ms: ${timed.status}`);
+    for (const [count, how, figure] of [[1000, "chosen", "longestMany"], [1200, "chosen", "longest1200"], [1000, "a folder dropped", "longestFolder"]]) {
+      const timed = await packMany(count, { dropFolder: how !== "chosen" });
+      if (figure === "longestMany") figures.longestMany.push(timed.longest);
+      else (figures[figure] ??= []).push(timed.longest);
+      console.log(`run ${run}: ${count} x 480 x 320, ${how}: ${timed.ready ? "" : "NOT READY, "}${round(timed.seconds, 2)} s; ` +
+                  `longest task of the page's thread ${round(timed.longest)} ms` +
+                  `${how === "chosen" ? ` (the page's change handler in it: ${round(timed.handler)} ms)` : ""}: ${timed.status.slice(0, 100)}`);
+    }
   }
   for (const { side, file } of larges) {
     const l = await packLarge(file);
@@ -206,11 +255,20 @@ for (let run = 1; run <= runs; run++) {
                 `longest task of the page's thread ${round(l.longest)} ms: ${l.status}`);
   }
 }
-if (runs > 1) {
+if (runs > 1 && tasksOnly) {
+  console.log(`medians of ${runs}: longest task: 1000 pictures ${round(median(figures.longestMany))} ms, 1200 pictures ` +
+              `${round(median(figures.longest1200))} ms, a folder of 1000 ${round(median(figures.longestFolder))} ms, ` +
+              `4000 x 4000 ${round(median(figures.longest4000))} ms, 8000 x 8000 ${round(median(figures.longest8000))} ms`);
+} else if (runs > 1) {
   console.log(`medians of ${runs}: 100 pictures ${round(median(figures.hundred), 2)} s; 1000 pictures ${round(median(figures.thousand), 2)} s, ` +
               `${round(median(figures.over))} MiB over the baseline = ${round(median(figures.ratio), 2)} x BMPDATA.BIN; ` +
               `longest task: 1000 pictures ${round(median(figures.longestMany))} ms, 4000 x 4000 ` +
               `${round(median(figures.longest4000))} ms, 8000 x 8000 ${round(median(figures.longest8000))} ms`);
+}
+{
+  const { baseline, after } = await clearRounds();
+  console.log(`4000 x 4000 packed and cleared: over the baseline (${round(baseline)} MiB PSS), ${round(after[0][0])} MiB ` +
+              `after the first round (${after[0][1]}), ${round(after[1][0])} MiB after the fifth (${after[1][1]})`);
 }
 if (profile) {
   const r = await packMany(1000, { cpuProfile: true }), { total, top } = summarise(r.profile);
