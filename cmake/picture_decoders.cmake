@@ -8,10 +8,11 @@
 #   are missing (Windows), and BMP of other layouts than the served one.
 # RGB565PACK_DECODERS=OFF builds without any of them; cmake/bare-machine.cmake
 # hides them all.
-# The page (emscripten) takes the header check only: the browser decodes.
+# The page (emscripten) takes the header check and the structure check only:
+# the browser decodes.
 option(RGB565PACK_DECODERS "Read PNG, JPEG, GIF and WebP with the libraries that are found" ON)
 
-target_sources(rgb565pack_core PRIVATE picture_input/picture_header.cc)
+target_sources(rgb565pack_core PRIVATE picture_input/picture_header.cc picture_input/picture_ends.cc)
 if(EMSCRIPTEN)
   return()
 endif()
@@ -57,7 +58,8 @@ message(STATUS "Picture decoders: ${RGB565PACK_PICTURE_DECODERS} (and the served
 # the libraries' loops: built for size, as the other cold code is. stb_image's
 # own loops stay built for speed (it decodes every format on Windows).
 if(NOT MSVC)
-  set_source_files_properties(picture_input/picture_header.cc picture_input/picture_reader.cc
+  set_source_files_properties(picture_input/picture_header.cc picture_input/picture_ends.cc
+    picture_input/picture_reader.cc
     picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc
     picture_input/png_decoder.cc picture_input/jpeg_decoder.cc picture_input/gif_decoder.cc
     picture_input/webp_decoder.cc

@@ -19,6 +19,7 @@ add_executable(unit_tests
   display_data/picture_names_test.cc
   display_data/rgb565_test.cc
   display_data/shown_size_test.cc
+  display_data/source_list_test.cc
   files/folder_lock_test.cc
   files/output_file_test.cc
   files/path_test.cc
@@ -55,6 +56,7 @@ target_compile_definitions(unit_tests PRIVATE
 gtest_discover_tests(unit_tests)
 set(end_to_end_suites
   end_to_end_tests conversion_run/rgb565pack_test.cc
+  byte_order_tests conversion_run/byte_order_test.cc
   tool_picture_tests conversion_run/pictures_from_tools_test.cc
   readme_tests conversion_run/readme_test.cc
   unpack_tests unpack/rgb565unpack_test.cc
@@ -84,8 +86,54 @@ if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
   set_tests_properties(cortex_m0.display_reader PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
+# The pair as C source (--c-source), in both byte orders: compiled with the
+# display reader and read back through memory sources (c_source.<order>), and
+# compiled warning-free by every compiler here (c_source.compilers).
+if(RGB565PACK_READER_TEST)
+  foreach(order low-first high-first)
+    set(pair ${CMAKE_BINARY_DIR}/c_source/${order})
+    add_custom_command(OUTPUT ${pair}/BMP_DATA/pictures.c ${pair}/BMP_DATA/pictures.h
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${pair}
+      COMMAND make_example ${pair}/example
+      COMMAND rgb565pack -q --byte-order ${order} --c-source pictures.c -o ${pair}/BMP_DATA
+              ${pair}/example/BMP_FILE
+      DEPENDS make_example rgb565pack VERBATIM)
+    add_executable(c_source_test_${order} display_data/c_source_test.c ${pair}/BMP_DATA/pictures.c)
+    target_include_directories(c_source_test_${order} PRIVATE ${pair}/BMP_DATA)
+    target_link_libraries(c_source_test_${order} PRIVATE rgb565pack_reader)
+    set_target_properties(c_source_test_${order} PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
+                                                            C_EXTENSIONS OFF)
+    if(NOT MSVC)
+      target_compile_options(c_source_test_${order} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    endif()
+    string(COMPARE EQUAL ${order} high-first high_first)
+    add_test(NAME c_source.${order}
+             COMMAND c_source_test_${order} ${pair}/BMP_DATA $<BOOL:${high_first}>)
+  endforeach()
+  if(CMAKE_HOST_UNIX)
+    add_test(NAME c_source.compilers
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-c-source.sh
+                     ${CMAKE_BINARY_DIR}/c_source/high-first/BMP_DATA/pictures.c)
+    set_tests_properties(c_source.compilers PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endif()
+
+# The Arduino library's example on an ATmega328P (an Uno) under simavr: the
+# reader where int has 16 bits, its checksums against the host's (skipped
+# without arduino-builder, arduino-core-avr, gcc-avr or simavr).
+if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX AND Python3_Interpreter_FOUND)
+  add_test(NAME avr.arduino_example
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/arduino/run.sh ${CMAKE_BINARY_DIR}/avr
+            ${PROJECT_VERSION} $<TARGET_FILE:rgb565pack> ${Python3_EXECUTABLE}
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures/png_grey1.png
+            ${CMAKE_CURRENT_SOURCE_DIR}/picture_input/fixtures/bmp_served.bmp)
+  set_tests_properties(avr.arduino_example PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 # The display adapters against their libraries' stand-in headers, and esp_lcd's host model.
 include(display_reader/examples/adapters/adapters.cmake)
+# The reader as an ESP-IDF component, a Zephyr module and a PlatformIO library.
+include(display_reader/manifest_checks/manifest_checks.cmake)
 
 if(NOT RGB565PACK_SANITIZE AND CMAKE_HOST_UNIX)
   # The README's first command on a machine with nothing but CMake and a
@@ -131,6 +179,10 @@ if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   if(TARGET rgb565_benchmark)
     add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
   endif()
+  # The memory benchmark on small pictures: each run ends as it should.
+  add_test(NAME bench.memory
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/memory_bench.py
+            --bin $<TARGET_FILE_DIR:rgb565pack> --quick --scratch ${CMAKE_BINARY_DIR}/memory_bench)
 endif()
 
 # A leg: a cross-build, and every end-to-end test run again on its programs

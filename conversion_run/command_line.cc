@@ -153,6 +153,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       } else {
         return fail("--dither takes none or ordered, not " + PrintableName(value));
       }
+    } else if (name == "--byte-order") {
+      if (!take_value(&value)) return fail("--byte-order needs low-first or high-first");
+      if (!ReadByteOrderName(value, &options.byte_order)) {
+        return fail("--byte-order takes low-first or high-first, not " + PrintableName(value));
+      }
+    } else if (name == "--c-source") {
+      if (!take_value(&value) || value.empty()) return fail("--c-source needs a file name");
+      options.c_source = value;
     } else if (name == "--panel") {
       const size_t x = take_value(&value) ? value.find_first_of("xX") : std::string::npos;
       unsigned long width = 0, height = 0;
@@ -170,6 +178,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     return fail(
         "no pictures given: name picture files or folders, or give no arguments at all "
         "to convert BMP_FILE into BMP_DATA");
+  }
+  // A bare name goes beside pictures.h, wherever -o puts it.
+  if (!options.c_source.empty() && NameOf(options.c_source) == options.c_source) {
+    options.c_source = JoinPath(options.output_folder, options.c_source);
   }
   line.action = CommandLine::Action::kPackPictures;
   return line;

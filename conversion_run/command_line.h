@@ -10,6 +10,10 @@
 //   --hard-edges[=ALPHA]   alpha at or above ALPHA is opaque, below it the
 //                          background, blended nowhere (128)
 //   --panel WIDTHxHEIGHT   note pictures larger than the panel
+//   --byte-order low-first|high-first  each pixel's bytes in BMPDATA.BIN
+//                          (low-first)
+//   --c-source FILE        also the pair as C source: FILE in the output
+//                          folder when it is a bare name, else the path
 //   -q, --quiet            print nothing but warnings and faults
 //   -h, --help; --version
 //

@@ -94,6 +94,32 @@ TEST(CommandLineTest, PicturesAndOptions) {
   }
 }
 
+// The byte order, and where the C source goes: a bare name beside pictures.h
+// in the output folder, whichever comes first; a path as given.
+TEST(CommandLineTest, TheByteOrderAndTheCSource) {
+  const struct {
+    std::vector<std::string> arguments;
+    ByteOrder order;
+    std::string c_source;
+  } cases[] = {
+      {{"a.png"}, ByteOrder::kLowFirst, ""},
+      {{"--byte-order", "high-first", "a.png"}, ByteOrder::kHighFirst, ""},
+      {{"--byte-order=low-first", "--c-source=pictures.c", "-o", "fw", "a.png"},
+       ByteOrder::kLowFirst,
+       JoinPath("fw", "pictures.c")},
+      {{"--c-source", JoinPath("src", "art.c"), "-o", "fw", "a.png"},
+       ByteOrder::kLowFirst,
+       JoinPath("src", "art.c")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const CommandLine line = ReadCommandLine(c.arguments);
+    ASSERT_EQ(line.action, Action::kPackPictures) << line.error;
+    EXPECT_EQ(line.pictures.byte_order, c.order);
+    EXPECT_EQ(line.pictures.c_source, c.c_source);
+  }
+}
+
 TEST(CommandLineTest, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ReadCommandLine({"a.png", "-h"}).action, Action::kHelp);
   EXPECT_EQ(ReadCommandLine({"--help", "--bogus"}).action, Action::kHelp);
@@ -121,6 +147,9 @@ TEST(CommandLineTest, MistakesAreNamed) {
        "--panel takes the panel's size as WIDTHxHEIGHT, such as 320x240"},
       {{"a.png", "--panel=0x240"},
        "--panel takes the panel's size as WIDTHxHEIGHT, such as 320x240"},
+      {{"a.png", "--byte-order", "big"}, "--byte-order takes low-first or high-first, not big"},
+      {{"a.png", "--byte-order"}, "--byte-order needs low-first or high-first"},
+      {{"a.png", "--c-source="}, "--c-source needs a file name"},
       {{"-q=yes", "a.png"}, "-q takes no value"},
       {{"--quiet=yes", "a.png"}, "--quiet takes no value"},
       {{"-q", "-d", "ordered"},

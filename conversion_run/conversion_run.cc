@@ -11,6 +11,8 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/series_notes.h"
 #include "display_data/display_data_writer.h"
+#include "display_data/picture_limits.h"
+#include "display_data/source_list.h"
 #include "files/folder_lock.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
@@ -133,8 +135,13 @@ class ConversionRun {
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
 
   void OpenOutputs() {
-    Status opened =
-        writer_.Open(TablePath(folder_), PixelDataPath(folder_), {}, [this](const LockWait& wait) {
+    // A sources.txt of rgb565pack's beside the pair names an earlier pair's
+    // sources: the same commit replaces it by one that names none.
+    std::vector<DisplayDataWriter::TextFile> text_files;
+    const std::string sources = InFolder(folder_, kDataFolder, kSourcesName);
+    if (IsSourcesFile(files_, sources)) text_files.push_back({sources, SourcesText({})});
+    Status opened = writer_.Open(
+        TablePath(folder_), PixelDataPath(folder_), text_files, [this](const LockWait& wait) {
           if (wait.first) {
             messages_.Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
           }
@@ -185,8 +192,8 @@ class ConversionRun {
       if (!status.IsNotFound()) messages_.Say(status.message());
       return false;
     }
-    if (offset_ > kMost32BitBytes) {
-      messages_.Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(path), offset_)));
+    if (const Status placed = CheckStart(PrintableName(path), offset_); !placed.ok()) {
+      messages_.Fault(placed);
       return false;
     }
     const uint16_t xsize = picture_.xsize();

@@ -17,6 +17,8 @@
 
 #include "bitmap_input/bmp_layout.h"
 #include "bitmap_input/bmp_pixel_reader.h"
+#include "display_data/byte_order.h"
+#include "display_data/file_names.h"
 #include "files/output_file.h"
 #include "files/replacement.h"
 #include "program/working_folder.h"
@@ -237,7 +239,9 @@ TEST(ConversionRunTest, AFailureBetweenTheRenamesIsUndoneOrSeen) {
 // rgb565unpack --check refuses as interrupted; never a mixed pair that it
 // takes. The next run finishes the commit, and the pair is whole again, even
 // where that run fails before its own commit point: only the finished commit
-// can have made the pair whole then.
+// can have made the pair whole then. The old pair has a byte order mark,
+// which the numbered series (low first) removes in its commit: it goes with
+// the old pair, never before or after.
 TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
   // Fails every change after the first `alive`, and does none of them, as a
   // run that died would not: nothing it left is tidied up.
@@ -266,9 +270,11 @@ TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
   run.AddPicture(0, 4, 4);
   ASSERT_EQ(run.Convert(), kExitFinished);
   const std::string old_table = run.Table(), old_data = run.PixelData();
+  const fs::path mark = fs::path(run.folder()) / kDataFolder / kByteOrderMarkName;
   run.AddPicture(1, 2, 2);
   DyingFileSystem counting;
   counting.alive = 1 << 30;
+  WriteBytes(mark, ByteOrderMarkText());
   ASSERT_EQ(run.Convert(counting), kExitFinished);
   const std::string new_table = run.Table(), new_data = run.PixelData();
   const int changes = counting.changes;
@@ -279,14 +285,16 @@ TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
     fs::remove(PicturePath(run.folder(), 1));
     ASSERT_EQ(run.Convert(), kExitFinished);
     run.AddPicture(1, 2, 2);
+    WriteBytes(mark, ByteOrderMarkText());
     DyingFileSystem dying;
     dying.alive = alive;
     (void)run.Convert(dying);
     std::string refusal;
     const int checked = Check(run, &refusal);
-    if (run.Table() == old_table && run.PixelData() == old_data && checked == 0) {
+    const bool marked = fs::exists(mark);
+    if (run.Table() == old_table && run.PixelData() == old_data && checked == 0 && marked) {
       ++old_pairs;
-    } else if (run.Table() == new_table && run.PixelData() == new_data && checked == 0) {
+    } else if (run.Table() == new_table && run.PixelData() == new_data && checked == 0 && !marked) {
       ++new_pairs;
     } else {
       ASSERT_EQ(checked, kUnpackInconsistent);
@@ -301,10 +309,12 @@ TEST(ConversionRunTest, AKillAtAnyStepOfTheCommitIsAccountedFor) {
           << run.err;
       EXPECT_EQ(Check(run), kUnpackConsistent);
       EXPECT_TRUE(run.Table() == new_table && run.PixelData() == new_data);
+      EXPECT_FALSE(fs::exists(mark));  // gone with the old pair, in the finished commit
     }
     EXPECT_EQ(run.Convert(), kExitFinished);
     EXPECT_EQ(Check(run), kUnpackConsistent);
     EXPECT_TRUE(run.Table() == new_table && run.PixelData() == new_data);
+    EXPECT_FALSE(fs::exists(mark));
     EXPECT_TRUE(run.Leftovers().empty()) << run.Leftovers().front();
   }
   EXPECT_GT(old_pairs, 0u);

@@ -45,6 +45,15 @@ size_t DecodeAhead::Bytes(size_t index) const {
   return 3 * size_t{pictures_[index].width} * pictures_[index].height;
 }
 
+uint64_t DecodeAhead::WholeBytes(size_t index) const {
+  return pictures_[index].head ? pictures_[index].head->whole.bytes : 0;
+}
+
+bool DecodeAhead::WholeFits(size_t index) const {
+  return WholeBytes(index) == 0 || whole_bytes_ == 0 ||
+         whole_bytes_ + WholeBytes(index) <= kMostWholeDecodeBytes;
+}
+
 bool DecodeAhead::Streamed(size_t index) const {
   return uint64_t{3} * pictures_[index].width * pictures_[index].height > budget_bytes_;
 }
@@ -57,12 +66,16 @@ void DecodeAhead::Work() {
       changed_.wait(lock, [&] {
         if (stopping_ || next_to_start_ == pictures_.size()) return true;
         if (next_to_start_ >= next_to_hand_ + most_ahead_) return false;
-        return Streamed(next_to_start_) || waiting_bytes_ == 0 ||
-               waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_;
+        if (Streamed(next_to_start_)) return true;
+        return (waiting_bytes_ == 0 || waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_) &&
+               WholeFits(next_to_start_);
       });
       if (stopping_ || next_to_start_ == pictures_.size()) return;
       index = next_to_start_++;
-      if (!Streamed(index)) waiting_bytes_ += Bytes(index);
+      if (!Streamed(index)) {
+        waiting_bytes_ += Bytes(index);
+        whole_bytes_ += WholeBytes(index);
+      }
     }
     Ready ready;
     if (Streamed(index)) {
@@ -79,6 +92,7 @@ void DecodeAhead::Work() {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (!ready.streamed) whole_bytes_ -= WholeBytes(index);
       ready_[index] = std::move(ready);
       done_[index] = true;
     }
@@ -102,12 +116,29 @@ void DecodeAhead::GiveBack(PreparedRows rows) {
   if (spare_rows_.size() < most_ahead_) spare_rows_.push_back(std::move(rows));
 }
 
+void DecodeAhead::Stream(size_t index, Ready* ready,
+                         const std::function<Status(const PreparedRows&)>& row_out) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return WholeFits(index); });
+    whole_bytes_ += WholeBytes(index);
+  }
+  Decode(files_, pictures_[index], packer_, interrupt_, ready, row_out);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    whole_bytes_ -= WholeBytes(index);
+  }
+  changed_.notify_all();
+}
+
 void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                          const InterruptFlag* interrupt, Ready* ready,
                          const std::function<Status(const PreparedRows&)>& row_out) {
   try {
     std::unique_ptr<PictureReader> reader;
-    if (Status opened = OpenPicture(files, picture.path, &reader); !opened.ok()) {
+    const Status opened = picture.head ? OpenPicture(files, picture.path, *picture.head, &reader)
+                                       : OpenPicture(files, picture.path, &reader);
+    if (!opened.ok()) {
       ready->status = opened;
       return;
     }

@@ -6,11 +6,14 @@
 // Each picture is opened (OpenPicture), read row by row and prepared by the
 // packer that will take the rows (PicturePacker::PrepareRow, with the options
 // that the packer was begun with). At most `budget_bytes` of prepared rows
-// wait at once; a
-// picture whose rows alone pass the budget is not decoded ahead but left to
-// the caller to read row by row itself (Ready::streamed), so that memory
-// stays small whatever the pictures' size. A worker stops between rows when
-// `interrupt` is raised. Failures come back per picture, in order.
+// wait at once; a picture whose rows alone pass the budget is not decoded
+// ahead but left to the caller to read row by row itself (Ready::streamed),
+// so that memory stays small whatever the pictures' size. A picture that its library must
+// decode whole (PictureHead::whole) holds memory of its own while it is
+// decoded: such decodes, the workers' and the caller's together, hold at most
+// kMostWholeDecodeBytes at once (picture_limits.h), one waiting for another
+// to end. A worker stops between rows when `interrupt` is raised. Failures
+// come back per picture, in order.
 #ifndef RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
 #define RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_packer.h"
+#include "picture_input/picture_reader.h"
 #include "program/interruption.h"
 
 namespace rgb565pack {
@@ -34,7 +39,8 @@ class DecodeAhead {
  public:
   struct Picture {
     std::string path;
-    uint32_t width = 0, height = 0;  // as its header says
+    uint32_t width = 0, height = 0;   // as its header says
+    std::optional<PictureHead> head;  // where it was read already
   };
   struct Ready {
     Status status;          // the picture's failure, if any
@@ -56,9 +62,14 @@ class DecodeAhead {
   // fresh memory for every picture costs more than decoding some of them.
   void GiveBack(PreparedRows rows);
 
+  // Decodes picture `index`, which Next gave as streamed, rows one by one
+  // into `row_out` (Decode), once the memory of whole decodes allows it.
+  void Stream(size_t index, Ready* ready,
+              const std::function<Status(const PreparedRows&)>& row_out);
+
   // Decodes and prepares one picture into `ready`, rows one by one into
   // `row_out` when it is given (then `ready->rows` stays empty). Used by the
-  // workers, and by the caller for a streamed picture.
+  // workers, and by Stream.
   static void Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                      const InterruptFlag* interrupt, Ready* ready,
                      const std::function<Status(const PreparedRows&)>& row_out = nullptr);
@@ -67,6 +78,9 @@ class DecodeAhead {
   void Work();
   bool Streamed(size_t index) const;
   size_t Bytes(size_t index) const;
+  uint64_t WholeBytes(size_t index) const;
+  // Whether picture `index` may start decoding with the whole decodes under way.
+  bool WholeFits(size_t index) const;
 
   FileSystem& files_;
   const std::vector<Picture> pictures_;
@@ -82,6 +96,7 @@ class DecodeAhead {
   size_t next_to_hand_ = 0;   // the next picture Next gives
   size_t waiting_bytes_ = 0;  // prepared rows taken by workers and not yet handed out
   size_t most_ahead_ = 0;     // pictures started past the next to hand out
+  uint64_t whole_bytes_ = 0;  // held by the whole decodes under way
   bool stopping_ = false;
   std::vector<PreparedRows> spare_rows_;  // given back, for the workers to reuse
   std::vector<std::thread> workers_;

@@ -29,7 +29,7 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
     const std::string path = dir / (std::to_string(n) + ".bmp");
     const uint16_t width = static_cast<uint16_t>(n + 1);
     ASSERT_TRUE(WriteBmpFile(path, width, 3, [n](unsigned, unsigned) { return Numbered(n); }));
-    pictures.push_back({path, width, 3});
+    pictures.push_back({path, width, 3, {}});
   }
   const struct {
     unsigned threads;

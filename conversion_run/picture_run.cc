@@ -10,7 +10,10 @@
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
+#include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
+#include "display_data/source_list.h"
 #include "display_data/table_entry.h"
 #include "files/folder_lock.h"
 #include "files/path.h"
@@ -33,8 +36,7 @@ constexpr size_t kDecodeBudgetBytes = 8 << 20;
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
-  PictureHeader header;
-  std::string colour_note;
+  PictureHead head;  // what its first bytes say
 };
 
 std::string Plural(size_t count, const char* one, const char* more) {
@@ -106,7 +108,7 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}, {}});
+        inputs_.push_back({argument, NameOf(argument), {}});
         continue;
       }
       std::vector<std::string> listing;
@@ -116,7 +118,7 @@ class PictureRun {
       }
       const FolderPictures sorted = SortFolder(std::move(listing));
       for (const std::string& name : sorted.pictures) {
-        inputs_.push_back({JoinPath(argument, name), name, {}, {}});
+        inputs_.push_back({JoinPath(argument, name), name, {}});
       }
       if (!sorted.left_out.empty()) Note(LeftOutNote(argument, sorted.left_out));
     }
@@ -143,10 +145,7 @@ class PictureRun {
       }
     }
     if (inputs_.size() > kMostPictures) {
-      Fault(Status::TooLarge(Plural(inputs_.size(), "picture", "pictures") + ": at most " +
-                             std::to_string(kMostPictures) +
-                             " fit in TABLE.BIN; the first left out would be " +
-                             PrintableName(inputs_[kMostPictures].path)));
+      Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
       return false;
     }
     std::vector<std::string> constants;
@@ -160,19 +159,15 @@ class PictureRun {
     return names;
   }
 
-  // Every picture's header: its format, its size and its place in the pair.
+  // Every picture's header, read from its first bytes and nothing decoded:
+  // its format, its size, what decoding it takes and its place in the pair.
   // The headers are read on every core, and judged in order.
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
     const auto read = [&] {
       for (size_t i; (i = next++) < inputs_.size() && !interrupted();) {
-        std::unique_ptr<PictureReader> reader;
-        opened[i] = OpenPicture(files_, inputs_[i].path, &reader);
-        if (opened[i].ok()) {
-          inputs_[i].header = reader->header();
-          inputs_[i].colour_note = reader->colour_note();
-        }
+        opened[i] = ReadPictureHead(files_, inputs_[i].path, &inputs_[i].head);
       }
     };
     {
@@ -188,15 +183,19 @@ class PictureRun {
         Fault(opened[i]);
         continue;
       }
-      const uint32_t width = input.header.width, height = input.header.height;
-      if (width > PicturePacker::kMostSide || height > PicturePacker::kMostSide) {
-        Fault(Status::TooLarge(PrintableName(input.path) + " is " + std::to_string(width) + " x " +
-                               std::to_string(height) +
-                               " pixels: a picture can be at most 65535 on a side"));
+      const uint32_t width = input.head.header.width, height = input.head.header.height;
+      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
+        Fault(sides);
         continue;
       }
-      if (offset > kMost32BitBytes) {
-        Fault(Status::TooLarge(StartPastFourGibibytes(PrintableName(input.path), offset)));
+      if (const Status whole =
+              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+          !whole.ok()) {
+        Fault(whole);
+        continue;
+      }
+      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
+        Fault(placed);
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;
@@ -210,11 +209,11 @@ class PictureRun {
   }
 
   void NotesOn(const Input& input) const {
-    if (!input.colour_note.empty()) {
-      Note(PrintableName(input.path) + " carries " + input.colour_note +
+    if (!input.head.colour_note.empty()) {
+      Note(PrintableName(input.path) + " carries " + input.head.colour_note +
            ": its stored pixels are used as they are");
     }
-    const uint32_t width = input.header.width, height = input.header.height;
+    const uint32_t width = input.head.header.width, height = input.head.header.height;
     if (width == 0 || height == 0) Note(EmptyPictureNote(PrintableName(input.path), width, height));
     if (options_.panel_width != 0 &&
         (width > options_.panel_width || height > options_.panel_height)) {
@@ -244,6 +243,9 @@ class PictureRun {
       Fault(made);
       return false;
     }
+    packer.SetByteOrder(options_.byte_order);
+    packer.SetCSource(options_.c_source);
+    packer.AlsoWrite(kSourcesName, SourcesText(SourceRecords()));
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -261,7 +263,8 @@ class PictureRun {
   void WritePictures(PicturePacker& packer) {
     std::vector<DecodeAhead::Picture> pictures;
     for (const Input& input : inputs_) {
-      pictures.push_back({input.path, input.header.width, input.header.height});
+      pictures.push_back(
+          {input.path, input.head.header.width, input.head.header.height, input.head});
     }
     DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
@@ -269,14 +272,14 @@ class PictureRun {
       const Input& input = inputs_[i];
       PicturePacker::Slot slot;
       if (!failed_) {
-        WriteFault(packer, packer.BeginPicture(input.header.width, input.header.height, &slot));
+        WriteFault(packer,
+                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
       }
       if (ready.streamed) {  // read row by row as it is written
-        DecodeAhead::Decode(files_, pictures[i], packer, interrupt_, &ready,
-                            [&](const PreparedRows& row) {
-                              if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
-                              return Status::Ok();
-                            });
+        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
+          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
+          return Status::Ok();
+        });
       } else if (ready.status.ok() && !failed_) {
         WriteFault(packer, packer.AddRows(slot, ready.rows));
         ahead.GiveBack(std::move(ready.rows));
@@ -287,7 +290,8 @@ class PictureRun {
       NotesOn(input);
       if (!options_.quiet) {
         out_.Print("%03u %s: %u x %u\n", static_cast<unsigned>(i),
-                   PrintableName(input.name).c_str(), input.header.width, input.header.height);
+                   PrintableName(input.name).c_str(), input.head.header.width,
+                   input.head.header.height);
       }
     }
   }
@@ -316,6 +320,20 @@ class PictureRun {
                  std::to_string(packer.pixel_bytes()).c_str(),
                  PrintableName(options_.output_folder).c_str());
     }
+  }
+
+  // Each picture's source, by the way from the output folder to it, with
+  // what its file was when its head was read.
+  std::vector<SourceRecord> SourceRecords() const {
+    std::string current;
+    (void)files_.CurrentFolder(&current);
+    const std::string from = PlainAbsolutePath(current, options_.output_folder);
+    std::vector<SourceRecord> records;
+    for (const Input& input : inputs_) {
+      records.push_back({RelativeWay(from, PlainAbsolutePath(current, input.path)),
+                         input.head.length, input.head.changed});
+    }
+    return records;
   }
 
   void SayKept() const {

@@ -20,7 +20,9 @@
 // - The output folder is made when it is missing (its parent must exist).
 //   The four files are replaced together, only by a run that read every
 //   picture (display_data_writer.h); names.txt or pictures.h whose bytes are
-//   unchanged keep their date.
+//   unchanged keep their date. With them, in the same commit: the byte order
+//   mark (written for high-first pixels, else removed) and the C source, when
+//   one is asked for.
 // - On `out`, one line per picture ("000 icon.png: 24 x 24") and a summary,
 //   unless quiet. On `err`, faults, warnings and notes ("rgb565pack: note:
 //   ..."): colour profiles ignored, pictures larger than the panel, soft edges
@@ -36,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "files/file_system.h"
 #include "picture_input/picture_prep.h"
 #include "program/interruption.h"
@@ -48,7 +51,9 @@ struct PictureRunOptions {
   std::vector<std::string> inputs;  // picture files and folders, as given
   std::string output_folder;        // where the four files go
   PrepOptions prep;
-  uint32_t panel_width = 0, panel_height = 0;  // 0: no panel to compare with
+  ByteOrder byte_order = ByteOrder::kLowFirst;  // of BMPDATA.BIN's pixels
+  std::string c_source;                         // a C file of the pair to write, or none
+  uint32_t panel_width = 0, panel_height = 0;   // 0: no panel to compare with
   bool quiet = false;
 };
 

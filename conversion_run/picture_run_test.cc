@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,48 @@ struct PictureRunFolder {
   TempDir dir;
   std::string out, err;
 };
+
+// The first bytes of pictures that claim a size, all that picture mode reads
+// of a picture before it packs: enough for its limits, which refuse a picture
+// from its header, before anything is decoded.
+std::string Little16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string Little32(uint32_t v) { return Little16(v & 0xFFFF) + Little16(v >> 16); }
+std::string Big32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+std::string PngHead(uint32_t width, uint32_t height, bool interlaced = false) {
+  return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + Big32(width) + Big32(height) +
+         std::string("\x08\x06\0\0", 4) + static_cast<char>(interlaced) + "CRC!" +
+         std::string("\0\0\0\0IDAT", 8);
+}
+// A 4:2:0 JPEG's frame header, and its first scan's: of all three
+// components, or (progressive) of the first.
+std::string JpegHead(unsigned width, unsigned height, unsigned frame_marker) {
+  const bool progressive = frame_marker == 0xC2;
+  return std::string("\xff\xd8\xff", 3) + static_cast<char>(frame_marker) +
+         std::string("\0\x11\x08", 3) + static_cast<char>(height >> 8) + static_cast<char>(height) +
+         static_cast<char>(width >> 8) + static_cast<char>(width) +
+         std::string("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 10) +
+         (progressive ? std::string("\xff\xda\0\x08\x01\x01\0\0\x3f\0", 10)
+                      : std::string("\xff\xda\0\x0c\x03\x01\0\x02\x11\x03\x11\0\x3f\0", 14));
+}
+std::string GifHead(unsigned width, unsigned height, bool interlaced) {
+  return "GIF89a" + Little16(width) + Little16(height) + std::string(3, '\0') + "\x2c" +
+         std::string(4, '\0') + Little16(width) + Little16(height) +
+         static_cast<char>(interlaced ? 0x40 : 0);
+}
+std::string WebpHead(const char* chunk, const std::string& data) {
+  return "RIFF" + Little32(static_cast<uint32_t>(12 + data.size())) + "WEBP" + chunk +
+         Little32(static_cast<uint32_t>(data.size())) + data;
+}
+std::string LosslessWebpHead(unsigned width, unsigned height) {
+  return WebpHead("VP8L", "\x2f" + Little32((width - 1) | (height - 1) << 14) + "data");
+}
+std::string LossyWebpHead(unsigned width, unsigned height) {
+  return WebpHead("VP8 ", std::string("\x10\x02\x00\x9d\x01\x2a", 6) + Little16(width) +
+                              Little16(height) + "data");
+}
 
 // The pictures of BMP files as RGBA, for the page's session.
 std::vector<uint8_t> Rgba(const std::string& path) {
@@ -176,6 +220,54 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
        {"a b.bmp", "a-b.bmp"},
        "rgb565pack: a b.bmp and a-b.bmp would both be PICTURE_A_B_BMP in pictures.h; rename one "
        "of them\n"},
+      // The limits, from the headers: a side of 65535 fits, either way, and
+      // one of 65536 does not, whatever the format and its interlacing.
+      {"sides of 65535 and 65536",
+       [](const PictureRunFolder& run) {
+         WriteBytes(run.dir / "h65535.png", PngHead(1, 65535));
+         WriteBytes(run.dir / "h65536.png", PngHead(1, 65536));
+         WriteBytes(run.dir / "w65535.gif", GifHead(65535, 1, false));
+         WriteBytes(run.dir / "w65536.bmp", "BM" + std::string(12, '\0') + Little32(40) +
+                                                Little32(65536) + Little32(1) +
+                                                std::string(28, '\0'));
+       },
+       {"h65535.png", "h65536.png", "w65535.gif", "w65536.bmp"},
+       "rgb565pack: {h65536.png} is 1 x 65536 pixels: a picture can be at most 65535 on a side\n"
+       "rgb565pack: {w65536.bmp} is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"},
+      {"an interlaced PNG of 70000 x 70000, refused from its header",
+       [](const PictureRunFolder& run) {
+         WriteBytes(run.dir / "big.png", PngHead(70000, 70000, true));
+       },
+       {"big.png"},
+       "rgb565pack: {big.png} is 70000 x 70000 pixels: a picture can be at most 65535 on a "
+       "side\n"},
+      // The last even start, 0xFFFFFFFE, takes a picture, which ends past 4
+      // GiB - 1 (a warning); 0x100000000 takes none. Nothing is decoded: the
+      // last picture of the first case is not one.
+      {"a picture that starts at 0xFFFFFFFE",
+       [](const PictureRunFolder& run) {
+         WriteBytes(run.dir / "a.png", PngHead(65535, 32767));
+         WriteBytes(run.dir / "b.png", PngHead(49151, 2));
+         WriteBytes(run.dir / "c.png", PngHead(2, 2));
+         WriteBytes(run.dir / "d.png", "not a picture");
+       },
+       {"a.png", "b.png", "c.png", "d.png"},
+       "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from {c.png} on: "
+       "32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: {d.png} is not a picture: it starts with 6E 6F 74 20 61 20 70 69 (\"not a "
+       "pi\")\n"},
+      {"a picture that would start at 0x100000000",
+       [](const PictureRunFolder& run) {
+         WriteBytes(run.dir / "a.png", PngHead(65535, 32767));
+         WriteBytes(run.dir / "b.png", PngHead(49151, 2));
+         WriteBytes(run.dir / "c.png", PngHead(1, 1));
+         WriteBytes(run.dir / "d.png", PngHead(2, 2));
+       },
+       {"a.png", "b.png", "c.png", "d.png"},
+       "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from {c.png} on: "
+       "32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: cannot place {d.png}: its pixels would start at byte 4294967296 of "
+       "BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold\n"},
       {"no pictures in a folder",
        [](const PictureRunFolder& run) { fs::create_directories(run.dir.path() / "empty"); },
        {"empty"},
@@ -195,6 +287,71 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
     EXPECT_EQ(testing::SortedNames(run.dir.path() / "out"), std::vector<std::string>{"TABLE.BIN"});
   }
 }
+
+#if defined(RGB565PACK_WITH_LIBPNG) && defined(RGB565PACK_WITH_LIBJPEG) && \
+    defined(RGB565PACK_WITH_GIFLIB) && defined(RGB565PACK_WITH_LIBWEBP)
+// A picture that its library must decode whole is refused from its header
+// past what that would hold (picture_limits.h), with the way out; the same
+// kind stored otherwise is read row by row, whatever its size. Nothing is
+// decoded: the files are headers alone.
+TEST(PictureRunTest, RefusesFromItsHeaderAPictureTooLargeToDecodeWhole) {
+  PictureRunFolder run;
+  WriteBytes(run.dir / "1.png", PngHead(12000, 12000, true));
+  WriteBytes(run.dir / "2.png", PngHead(12000, 12000));
+  WriteBytes(run.dir / "3.jpg", JpegHead(8000, 6000, 0xC2));
+  WriteBytes(run.dir / "4.jpg", JpegHead(8000, 6000, 0xC0));
+  WriteBytes(run.dir / "5.gif", GifHead(10000, 10000, true));
+  WriteBytes(run.dir / "6.gif", GifHead(10000, 10000, false));
+  WriteBytes(run.dir / "7.webp", LosslessWebpHead(16383, 16383));
+  WriteBytes(run.dir / "8.webp", LossyWebpHead(4000, 3000));
+  WriteBytes(run.dir / "9.webp", LossyWebpHead(2000, 2000));
+  EXPECT_EQ(run.Run({"1.png", "2.png", "3.jpg", "4.jpg", "5.gif", "6.gif", "7.webp", "8.webp",
+                     "9.webp", "z.png"}),
+            kExitFailed);
+  EXPECT_EQ(
+      run.err,
+      run.Paths(
+          "rgb565pack: cannot open {z.png}: No such file or directory\n"
+          "rgb565pack: {1.png} is an interlaced PNG of 12000 x 12000 (144.0 Mpx), larger than the "
+          "10.5 Mpx that rgb565pack decodes whole: save it without interlacing\n"
+          "rgb565pack: {3.jpg} is a progressive JPEG of 8000 x 6000 (48.0 Mpx), larger than the "
+          "14.0 Mpx that rgb565pack decodes whole: save it as a baseline JPEG\n"
+          "rgb565pack: {5.gif} is an interlaced GIF of 10000 x 10000 (100.0 Mpx), larger than the "
+          "41.9 Mpx that rgb565pack decodes whole: save it without interlacing\n"
+          "rgb565pack: {7.webp} is a lossless WebP of 16383 x 16383 (268.4 Mpx), larger than the "
+          "5.2 Mpx that rgb565pack decodes whole: save it as a PNG\n"
+          "rgb565pack: {8.webp} is a WebP of 4000 x 3000 (12.0 Mpx), larger than the 10.5 Mpx that "
+          "rgb565pack decodes whole: save it as a PNG, or as a baseline JPEG\n") +
+          "rgb565pack: nothing was written\n");
+}
+#endif
+
+#if defined(RGB565PACK_WITH_LIBPNG)
+// Each picture is read once: its header from its first bytes, which its
+// decoding does not read again, then the rest as it is decoded.
+TEST(PictureRunTest, ReadsEachPictureOnce) {
+  PictureRunFolder run;
+  std::vector<testing::Rgba> pixels(300 * 20);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i].red = static_cast<uint8_t>(i * 7);
+  testing::WritePngFile(run.dir / "a.png", 300, 20, pixels, false);  // 18 KB
+  testing::WritePngFile(run.dir / "b.png", 30, 2, pixels, true);     // under 1 KiB
+  struct CountingFileSystem : FileSystemWrapper {
+    Status ReadAt(const File& file, uint64_t position, uint8_t* bytes, size_t count,
+                  size_t* got) override {
+      Status read = FileSystemWrapper::ReadAt(file, position, bytes, count, got);
+      std::lock_guard<std::mutex> lock(mutex);
+      read_bytes[NameOf(file.path())] += *got;
+      return read;
+    }
+    std::mutex mutex;
+    std::map<std::string, uint64_t> read_bytes;
+  } counting;
+  ASSERT_EQ(run.Run({"a.png", "b.png"}, counting), kPicturesWritten) << run.err;
+  for (const char* name : {"a.png", "b.png"}) {
+    EXPECT_EQ(counting.read_bytes[name], fs::file_size(run.dir / name)) << name;
+  }
+}
+#endif
 
 // 1001 pictures are refused from their count, before any is read.
 TEST(PictureRunTest, AThousandPicturesAtMost) {

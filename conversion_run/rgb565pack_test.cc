@@ -450,22 +450,45 @@ TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
 
 // Arguments name pictures to pack: one that is not there, or an option that
 // is not one, is a fault that leaves the pair as it was and writes nothing.
+// So is a JPEG whose scan stops early: half its scan data dropped and EOI
+// kept, or a header that claims 65500 x 65500 over a 13 x 9 scan, which fails
+// at its first missing row, before the rows of the whole picture are written.
 TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
   dir.Run();
+  std::string jpeg = ReadBytes(RGB565PACK_SOURCE_DIR "/picture_input/fixtures/jpeg_444.jpg");
+  const size_t sos = jpeg.find("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
+  const size_t scan = sos + 2 + static_cast<uint8_t>(jpeg[sos + 3]);  // a short SOS
+  WriteBytes(dir.work() / "cut.jpg", jpeg.substr(0, scan + (end - scan) / 2) + "\xFF\xD9");
+  jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\xFF\xDC\xFF\xDC");
+  WriteBytes(dir.work() / "claims.jpg", jpeg);
   const std::string table = ReadBytes(dir.Table());
   const std::string pixels = ReadBytes(dir.PixelData());
   const struct {
     const char* arguments;
     std::string err;
+    bool needs_libjpeg = false;  // stb_image cannot tell a scan cut and closed with EOI
   } cases[] = {
       {"-o elsewhere 999",
        "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
        "written\n"},
       {"--bogus", "rgb565pack: unknown option --bogus (rgb565pack --help shows the options)\n"},
+      {"cut.jpg",
+       "rgb565pack: cut.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
+      {"claims.jpg",
+       "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from claims.jpg "
+       "on: 32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: claims.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+       "rgb565pack: the files in ./BMP_DATA were left as they were\n",
+       true},
   };
+  // The program under test says what reads its JPEGs: another leg's may be stb_image.
+  const bool libjpeg = dir.Run("--version").out.find("libjpeg") != std::string::npos;
   for (const auto& c : cases) {
+    if (c.needs_libjpeg && !libjpeg) continue;
     SCOPED_TRACE(c.arguments);
     const RunResult run = dir.Run(c.arguments);
     EXPECT_EQ(run.status, 2);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "display_data/file_names.h"
 #include "display_data/rgb565.h"
 #include "files/path.h"
 #include "files/printable_name.h"
@@ -35,6 +36,7 @@ DisplayDataWriter::DisplayDataWriter(FileSystem& files)
     : files_(files),
       table_file_(kTableBufferBytes, files),
       pixel_data_file_(kPixelDataBufferBytes, files),
+      byte_order_mark_(64, files),
       replacement_(std::make_unique<Replacement>(files)) {}
 
 DisplayDataWriter::~DisplayDataWriter() { Abandon(); }
@@ -46,13 +48,29 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
   // The last replacement goes first: it abandons the files it names again.
   replacement_ = std::make_unique<Replacement>(files_);
   text_files_.clear();
+  c_source_.reset();
+  c_source_file_.reset();
+  table_bytes_.clear();
   // TABLE.BIN last: it is what says which pictures the data holds.
   replacement_->Add(&pixel_data_file_, pixel_data_path);
+  if (!c_source_path_.empty()) {
+    c_source_file_ = std::make_unique<OutputFile>(kPixelDataBufferBytes, files_);
+    replacement_->Add(c_source_file_.get(), c_source_path_);
+  }
+  // The mark says how BMPDATA.BIN's bytes lie: written with a high-first pair,
+  // removed with any other, in the same commit.
+  const std::string mark_path = JoinPath(FolderOf(table_path), kByteOrderMarkName);
+  std::vector<TextFile> all_texts = text_files;
+  if (byte_order_ == ByteOrder::kHighFirst) {
+    all_texts.push_back({mark_path, ByteOrderMarkText()});
+  } else {
+    replacement_->AddRemoval(&byte_order_mark_, mark_path);
+  }
   // Every text file takes part, so that a killed run's commit of it is
   // finished and its leftovers removed; one that then holds its text already
   // is left as it is.
   std::vector<const std::string*> texts;
-  for (const TextFile& text_file : text_files) {
+  for (const TextFile& text_file : all_texts) {
     text_files_.push_back(std::make_unique<OutputFile>(text_file.text.size() + 1, files_));
     texts.push_back(&text_file.text);
     replacement_->Add(text_files_.back().get(), text_file.path);
@@ -72,11 +90,15 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
       return written;
     }
   }
+  if (c_source_file_ != nullptr) {
+    c_source_ = std::make_unique<CSourceWriter>(c_source_file_.get(), byte_order_);
+  }
   return Status::Ok();
 }
 
 Status DisplayDataWriter::AppendTableEntry(const TableEntry& entry) {
   const auto bytes = EncodeTableEntry(entry);
+  if (c_source_ != nullptr) table_bytes_.insert(table_bytes_.end(), bytes.begin(), bytes.end());
   return table_file_.Write(bytes.data(), bytes.size());
 }
 
@@ -89,6 +111,8 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
     // always a whole number of pixels.
     const size_t pixels = room / 2;
     ConvertPixelsToRgb565(bgr, pixels, out);
+    if (byte_order_ == ByteOrder::kHighFirst) SwapRgb565Bytes(out, pixels);
+    if (c_source_ != nullptr) c_source_->AddPixelBytes(out, 2 * pixels);
     pixel_data_file_.MarkFilled(2 * pixels);
     bgr += 3 * pixels;
     pixel_count -= pixels;
@@ -97,6 +121,10 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
 }
 
 Status DisplayDataWriter::Commit(const std::function<Status()>& at_commit_point) {
+  if (c_source_ != nullptr) {
+    c_source_->Finish(table_bytes_.data(), table_bytes_.size());
+    c_source_.reset();
+  }
   if (kSyncBeforeReplacing) {
     for (OutputFile* file : {&table_file_, &pixel_data_file_}) {
       if (Status synced = file->Finish(true); !synced.ok()) {

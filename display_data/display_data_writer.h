@@ -19,6 +19,12 @@
 // text file whose bytes are already at its path is left as it stands, date
 // and all, so that a build that depends on it does not rebuild for nothing.
 //
+// The pixels' byte order (byte_order.h) is chosen before Open: a high-first
+// pair gets its mark beside TABLE.BIN, and any other pair has the mark there
+// removed, in the same commit, so that no mark outlives its pair. A C source
+// of the pair (c_source.h), when one is asked for, is written alongside and
+// put in place in that commit too.
+//
 // Each file remembers its first failure (see output_file.h), and every later
 // call on that file returns it again; the writer itself never prints.
 #ifndef RGB565PACK_DISPLAY_DATA_DISPLAY_DATA_WRITER_H_
@@ -31,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
+#include "display_data/c_source.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
@@ -52,6 +60,12 @@ class DisplayDataWriter {
   ~DisplayDataWriter();
   DisplayDataWriter(const DisplayDataWriter&) = delete;
   DisplayDataWriter& operator=(const DisplayDataWriter&) = delete;
+
+  // For the next Open: the order of each pixel's bytes (low first when never
+  // set), and a C source of the pair to write at `path` (none when empty).
+  void SetByteOrder(ByteOrder order) { byte_order_ = order; }
+  void SetCSource(std::string path) { c_source_path_ = std::move(path); }
+  ByteOrder byte_order() const { return byte_order_; }
 
   // Opens the new files (see Replacement::Begin: a killed run's commit is
   // finished first, dead runs' leftovers removed; `waiting` is called while
@@ -84,6 +98,12 @@ class DisplayDataWriter {
   FileSystem& files_;
   OutputFile table_file_;
   OutputFile pixel_data_file_;
+  OutputFile byte_order_mark_;
+  ByteOrder byte_order_ = ByteOrder::kLowFirst;
+  std::string c_source_path_;
+  std::unique_ptr<OutputFile> c_source_file_;
+  std::unique_ptr<CSourceWriter> c_source_;
+  std::vector<uint8_t> table_bytes_;  // for the C source
   std::vector<std::unique_ptr<OutputFile>> text_files_;
   std::unique_ptr<Replacement> replacement_;  // anew for each set of files
 };

@@ -9,6 +9,10 @@ constexpr char kTableName[] = "TABLE.BIN";
 constexpr char kPixelDataName[] = "BMPDATA.BIN";
 constexpr char kNamesTextName[] = "names.txt";
 constexpr char kPicturesHeaderName[] = "pictures.h";
+// Beside a pair whose pixels are high byte first, and only there (byte_order.h).
+constexpr char kByteOrderMarkName[] = "byte_order.txt";
+// Which file each picture was packed from (source_list.h); picture mode only.
+constexpr char kSourcesName[] = "sources.txt";
 
 }  // namespace rgb565pack
 

@@ -249,7 +249,8 @@ std::vector<std::string> NamesFromText(const std::string& text, size_t count) {
 }
 
 std::string PicturesHeader(const std::vector<std::string>& names,
-                           const std::vector<std::string>& constants) {
+                           const std::vector<std::string>& constants, ByteOrder order,
+                           bool c_arrays) {
   std::string text =
       "/* pictures.h: the number of each picture in TABLE.BIN and BMPDATA.BIN, by\n"
       " * its file name, as rgb565pack numbered them. */\n"
@@ -260,6 +261,32 @@ std::string PicturesHeader(const std::vector<std::string>& names,
   for (size_t i = 0; i < names.size(); ++i) {
     text += "#define " + constants[i] + " " + std::to_string(i) + " /* " + InComment(names[i]) +
             " */\n";
+  }
+  text +=
+      "\n/* 1: BMPDATA.BIN's pixels are high byte first; 0: low byte first. */\n"
+      "#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST " +
+      std::string(order == ByteOrder::kHighFirst ? "1" : "0") + "\n";
+  if (c_arrays) {
+    text +=
+        "\n/* The pair as C arrays, defined by the C file that rgb565pack wrote with it\n"
+        " * (--c-source); on AVR they are in flash (PROGMEM). */\n"
+        "#include <stdint.h>\n"
+        "#if defined(__AVR__)\n"
+        "#include <avr/pgmspace.h>\n"
+        "#define RGB565PACK_PAIR_IN_FLASH PROGMEM\n"
+        "#else\n"
+        "#define RGB565PACK_PAIR_IN_FLASH\n"
+        "#endif\n"
+        "#ifdef __cplusplus\n"
+        "extern \"C\" {\n"
+        "#endif\n"
+        "extern const uint8_t rgb565pack_table_bin[] RGB565PACK_PAIR_IN_FLASH;\n"
+        "extern const uint8_t rgb565pack_bmpdata_bin[] RGB565PACK_PAIR_IN_FLASH;\n"
+        "extern const uint32_t rgb565pack_table_bin_size;\n"
+        "extern const uint32_t rgb565pack_bmpdata_bin_size;\n"
+        "#ifdef __cplusplus\n"
+        "}\n"
+        "#endif\n";
   }
   return text + "\n#endif /* RGB565PACK_PICTURES_H_ */\n";
 }

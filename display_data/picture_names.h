@@ -22,7 +22,10 @@
 //   or a name with no letter or digit to make one of, are an error that names
 //   the files.
 // Every constant is valid and not reserved in C and C++: it starts with a
-// letter and holds no "__".
+// letter and holds no "__". RGB565PACK_PIXELS_HIGH_BYTE_FIRST is 1 for a pair
+// whose pixels are high byte first, else 0 (byte_order.h), so that firmware
+// can check at compile time that it draws them right; where the pair is also
+// written as C source (c_source.h), pictures.h declares its arrays.
 #ifndef RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 #define RGB565PACK_DISPLAY_DATA_PICTURE_NAMES_H_
 
@@ -30,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "files/status.h"
 
 namespace rgb565pack {
@@ -44,9 +48,11 @@ std::string NamesText(const std::vector<std::string>& names);
 // empty for a number without a line. Lines that are not "NNN name" are skipped.
 std::vector<std::string> NamesFromText(const std::string& text, size_t count);
 
-// The whole of pictures.h, for `names` and their `constants`.
+// The whole of pictures.h, for `names` and their `constants`, pixels in
+// `order`, declaring the C source's arrays with `c_arrays`.
 std::string PicturesHeader(const std::vector<std::string>& names,
-                           const std::vector<std::string>& constants);
+                           const std::vector<std::string>& constants,
+                           ByteOrder order = ByteOrder::kLowFirst, bool c_arrays = false);
 
 }  // namespace rgb565pack
 

@@ -129,7 +129,25 @@ TEST(PictureNamesTest, TheHeader) {
             "#define RGB565PACK_PICTURE_COUNT 2\n\n"
             "#define PICTURE_SPLASH 0 /* splash.png */\n"
             "#define PICTURE_EVIL_NAME 1 /* evil * / name?.png */\n"
+            "\n/* 1: BMPDATA.BIN's pixels are high byte first; 0: low byte first. */\n"
+            "#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 0\n"
             "\n#endif /* RGB565PACK_PICTURES_H_ */\n");
+}
+
+// The order and the C arrays' declarations, each where it is asked for.
+TEST(PictureNamesTest, TheHeaderSaysTheByteOrderAndTheArrays) {
+  const std::vector<std::string> names = {"a.png"};
+  const std::vector<std::string> constants = {"PICTURE_A"};
+  const std::string high = PicturesHeader(names, constants, ByteOrder::kHighFirst);
+  EXPECT_NE(high.find("#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1\n"), std::string::npos);
+  EXPECT_EQ(high.find("rgb565pack_bmpdata_bin"), std::string::npos);
+  const std::string with_arrays =
+      PicturesHeader(names, constants, ByteOrder::kLowFirst, /*c_arrays=*/true);
+  EXPECT_NE(with_arrays.find("#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 0\n"), std::string::npos);
+  for (const char* name : {"rgb565pack_table_bin[]", "rgb565pack_bmpdata_bin[]",
+                           "rgb565pack_table_bin_size;", "rgb565pack_bmpdata_bin_size;"}) {
+    EXPECT_NE(with_arrays.find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

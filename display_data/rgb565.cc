@@ -195,4 +195,13 @@ void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb5
   FastestRgb565Converter().convert(bgr, pixel_count, rgb565_out);
 }
 
+void SwapRgb565Bytes(uint8_t* pixels, size_t pixel_count) {
+  // A plain loop: the compiler makes vector code of it.
+  for (size_t i = 0; i < pixel_count; ++i) {
+    const uint8_t low = pixels[2 * i];
+    pixels[2 * i] = pixels[2 * i + 1];
+    pixels[2 * i + 1] = low;
+  }
+}
+
 }  // namespace rgb565pack

@@ -3,7 +3,7 @@
 // A value holds red in bits 15-11, green in bits 10-5 and blue in bits 4-0. Each
 // 8-bit component keeps its top bits; the dropped low bits are discarded, with no
 // rounding, dithering or colour correction. Stored, a value is two bytes, low byte
-// first.
+// first, or high byte first where the pair was packed so (byte_order.h).
 #ifndef RGB565PACK_DISPLAY_DATA_RGB565_H_
 #define RGB565PACK_DISPLAY_DATA_RGB565_H_
 
@@ -30,6 +30,10 @@ void WidenRgb565ToBgr(const uint8_t* rgb565, size_t pixel_count, uint8_t* bgr_ou
 // x86-64: AVX-512 VBMI, AVX2 or SSSE3; a plain loop elsewhere); they all give
 // the same bytes.
 void ConvertPixelsToRgb565(const uint8_t* bgr, size_t pixel_count, uint8_t* rgb565_out);
+
+// Turns `pixel_count` stored values of 2 bytes each from one byte order to the
+// other, in place: low byte first to high byte first, and back.
+void SwapRgb565Bytes(uint8_t* pixels, size_t pixel_count);
 
 // Every routine this processor can run, by name, so that tests and benchmarks
 // can reach each of them.

@@ -13,20 +13,9 @@ std::array<uint8_t, kTableEntryBytes> EncodeTableEntry(const TableEntry& entry) 
   return bytes;
 }
 
-std::string PastFourGibibytesWarning(const std::string& first_past) {
-  return "warning: BMPDATA.BIN ends past byte " + std::to_string(kMost32BitBytes) +
-         " (4 GiB - 1) from " + first_past +
-         " on: 32-bit readers, rgb565pack_reader among them, cannot read this pair";
-}
-
 std::string EmptyPictureNote(const std::string& picture, uint32_t xsize, uint32_t ysize) {
   return picture + " is " + std::to_string(xsize) + " x " + std::to_string(ysize) +
          ": it has no pixels, so its entry is in TABLE.BIN but nothing draws";
-}
-
-std::string StartPastFourGibibytes(const std::string& picture, uint64_t offset) {
-  return "cannot place " + picture + ": its pixels would start at byte " + std::to_string(offset) +
-         " of BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold";
 }
 
 DecodedTableEntry DecodeTableEntry(const uint8_t* bytes) {

@@ -35,17 +35,12 @@ constexpr uint64_t PixelDataBytes(const TableEntry& entry) {
 }
 
 // The largest BMPDATA.BIN that a 32-bit reader (rgb565pack_reader among them)
-// can read: its positions and sizes are 32 bits.
+// can read: its positions and sizes are 32 bits (the checks and their words:
+// picture_limits.h).
 constexpr uint64_t kMost32BitBytes = 0xFFFFFFFFu;
-// The warning for a pair whose BMPDATA.BIN ends past kMost32BitBytes, from the
-// picture `first_past` on ("./BMP_FILE/003.bmp", "picture 003").
-std::string PastFourGibibytesWarning(const std::string& first_past);
 // The note for a picture of no pixels (a side of 0): its entry is written, and
 // nothing draws.
 std::string EmptyPictureNote(const std::string& picture, uint32_t xsize, uint32_t ysize);
-// Why `picture` cannot join a pair in which it would start at byte `offset`,
-// past what TABLE.BIN's 32-bit offset can hold.
-std::string StartPastFourGibibytes(const std::string& picture, uint64_t offset);
 
 // The most pictures a pair holds: numbers 0 to 999.
 constexpr unsigned kMostPictures = 1000;

@@ -116,7 +116,17 @@ rgb565pack_status rgb565pack_read_rect(const rgb565pack_files *files,
                                        const rgb565pack_picture *picture,
                                        const rgb565pack_area *rect, rgb565pack_byte_order order,
                                        uint8_t *pixels) {
+  return rgb565pack_read_rect_stored(files, picture, rect, RGB565PACK_LOW_BYTE_FIRST, order,
+                                     pixels);
+}
+
+rgb565pack_status rgb565pack_read_rect_stored(const rgb565pack_files *files,
+                                              const rgb565pack_picture *picture,
+                                              const rgb565pack_area *rect,
+                                              rgb565pack_byte_order stored_order,
+                                              rgb565pack_byte_order order, uint8_t *pixels) {
   uint32_t position, bytes, rows, row;
+  rgb565pack_status status;
   if (files == NULL || picture == NULL || rect == NULL || pixels == NULL) {
     return RGB565PACK_BAD_ARGUMENT;
   }
@@ -135,8 +145,7 @@ rgb565pack_status rgb565pack_read_rect(const rgb565pack_files *files,
     rows = 1;
   }
   for (row = 0; row < rows; ++row) {
-    const rgb565pack_status status =
-        fetch(&files->data, position, pixels, bytes, order == RGB565PACK_HIGH_BYTE_FIRST);
+    status = fetch(&files->data, position, pixels, bytes, (order != stored_order) ? 1u : 0u);
     if (status != RGB565PACK_OK) return status;
     position += 2u * picture->xsize;
     pixels += bytes;
@@ -149,13 +158,29 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
                                   rgb565pack_byte_order order, uint8_t *buffer,
                                   uint8_t *second_buffer, uint32_t buffer_size,
                                   rgb565pack_sink_fn sink, rgb565pack_wait_fn wait, void *context) {
+  if (buffer == NULL) return RGB565PACK_BAD_ARGUMENT; /* it always copies */
+  return rgb565pack_draw_stored(files, picture, x, y, clip, RGB565PACK_LOW_BYTE_FIRST, order,
+                                buffer, second_buffer, buffer_size, sink, wait, context);
+}
+
+/* Without a buffer the blocks are the data's own bytes (in_place): nothing is
+ * copied, and a block is whole rows only where they lie end to end. */
+rgb565pack_status rgb565pack_draw_stored(
+    const rgb565pack_files *files, const rgb565pack_picture *picture, int32_t x, int32_t y,
+    const rgb565pack_area *clip, rgb565pack_byte_order stored_order, rgb565pack_byte_order order,
+    uint8_t *buffer, uint8_t *second_buffer, uint32_t buffer_size, rgb565pack_sink_fn sink,
+    rgb565pack_wait_fn wait, void *context) {
+  const int in_place = buffer == NULL;
   int64_t left = x, top = y, right, bottom;
-  uint8_t *buffers[2];
-  int in_use[2] = {0, 0};
+  const uint8_t *sent[2] = {NULL, NULL}; /* the block each slot holds in flight */
+  uint8_t *const buffers[2] = {buffer, second_buffer};
+  const uint8_t *pixels = NULL; /* in place: the picture's first pixel in the data */
   uint32_t which = 0, rows_per_block = 0, used = 0, done, rows = 0;
+  const uint32_t slots = (second_buffer != NULL || in_place) ? 2u : 1u;
   rgb565pack_area rect, area;
   rgb565pack_status status = RGB565PACK_OK;
-  if (files == NULL || picture == NULL || buffer == NULL || sink == NULL) {
+  if (files == NULL || picture == NULL || sink == NULL ||
+      (in_place && (files->data.memory == NULL || stored_order != order))) {
     return RGB565PACK_BAD_ARGUMENT;
   }
   right = left + picture->xsize;
@@ -174,20 +199,24 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
   area.x = (int32_t)left;
   area.width = rect.width = (uint16_t)(right - left);
   rect.x = (int32_t)(left - x);
-  /* As many whole rows as fit the buffer, counted without a division. */
-  while (rows_per_block < (uint32_t)(bottom - top) && buffer_size - used >= 2u * area.width) {
+  /* As many whole rows as fit the buffer, counted without a division; in
+   * place, rows cut by the clip do not lie end to end: one a block. */
+  while (rows_per_block < (uint32_t)(bottom - top) && buffer_size - used >= 2u * area.width &&
+         !(in_place && rows_per_block == 1 && area.width != picture->xsize)) {
     used += 2u * area.width;
     ++rows_per_block;
   }
   if (rows_per_block == 0) return RGB565PACK_BAD_ARGUMENT;
-  buffers[0] = buffer;
-  buffers[1] = second_buffer;
+  if (in_place && (pixels = rgb565pack_pixels(files, picture)) == NULL) {
+    return RGB565PACK_BAD_FILES;
+  }
   for (done = 0; top + done < bottom; done += rows) {
-    uint8_t *const block = buffers[which];
+    const uint8_t *block;
     rows = (uint32_t)(bottom - top) - done;
     if (rows > rows_per_block) rows = rows_per_block;
-    if (in_use[which]) { /* sent earlier: wait before writing over it */
-      in_use[which] = 0;
+    if (sent[which] != NULL) { /* sent earlier: wait before using the slot again */
+      block = sent[which];
+      sent[which] = NULL;
       if (wait != NULL && wait(context, block) != 0) {
         status = RGB565PACK_SINK_FAILED;
         break;
@@ -196,17 +225,23 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
     rect.y = (int32_t)(top - y + done);
     area.y = (int32_t)(top + done);
     area.height = rect.height = (uint16_t)rows;
-    status = rgb565pack_read_rect(files, picture, &rect, order, block);
-    if (status != RGB565PACK_OK) break;
+    if (in_place) { /* inside the picture, which lies inside the data */
+      block = pixels + 2u * ((uint32_t)rect.y * picture->xsize + (uint32_t)rect.x);
+    } else {
+      block = buffers[which];
+      status =
+          rgb565pack_read_rect_stored(files, picture, &rect, stored_order, order, buffers[which]);
+      if (status != RGB565PACK_OK) break;
+    }
     if (sink(context, &area, block) != 0) {
       status = RGB565PACK_SINK_FAILED;
       break;
     }
-    in_use[which] = 1;
-    if (second_buffer != NULL) which ^= 1;
+    sent[which] = block;
+    if (slots == 2u) which ^= 1;
   }
   for (which = 0; which < 2; ++which) {
-    if (in_use[which] && wait != NULL && wait(context, buffers[which]) != 0 &&
+    if (sent[which] != NULL && wait != NULL && wait(context, sent[which]) != 0 &&
         status == RGB565PACK_OK) {
       status = RGB565PACK_SINK_FAILED;
     }

@@ -17,6 +17,22 @@
  * a uint16_t framebuffer in memory on a little-endian processor, and for LVGL's
  * RGB565 there. The wrong one shows as wrong colours with banding.
  *
+ * Stored order: BMPDATA.BIN is low byte first unless it was packed with
+ * `rgb565pack --byte-order high-first`; its pictures.h then says
+ * RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1 (0, or no such line in an older
+ * pictures.h: low byte first). The functions named *_stored take that order;
+ * the others read a low-byte-first pair. When the stored order is the one
+ * asked for, nothing is swapped, and rgb565pack_draw_stored from memory copies
+ * nothing either:
+ *
+ *   #ifndef RGB565PACK_PIXELS_HIGH_BYTE_FIRST     an older pictures.h
+ *   #define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 0
+ *   #endif
+ *   rgb565pack_draw_stored(&files, &picture, x, y, &screen,
+ *                          (rgb565pack_byte_order)RGB565PACK_PIXELS_HIGH_BYTE_FIRST,
+ *                          RGB565PACK_HIGH_BYTE_FIRST, buffer, second_buffer,
+ *                          sizeof buffer, sink, wait, context);
+ *
  * Drop rgb565pack_reader.h and rgb565pack_reader.c into a firmware build. The
  * reader is portable C99, usable from C++, and freestanding: it needs nothing
  * but <stdint.h> and <stddef.h>, allocates nothing, uses no floating point and
@@ -94,9 +110,10 @@ typedef struct rgb565pack_picture { uint16_t number, xsize, ysize; uint32_t offs
 /* A rectangle: its top-left corner and its size in pixels. */
 typedef struct rgb565pack_area { int32_t x, y; uint16_t width, height; } rgb565pack_area;
 
-/* The byte order of the pixels handed out. */
+/* The byte order of the pixels handed out, or stored. Its values are those of
+ * pictures.h's RGB565PACK_PIXELS_HIGH_BYTE_FIRST. */
 typedef enum rgb565pack_byte_order {
-  RGB565PACK_LOW_BYTE_FIRST = 0,   /* as BMPDATA.BIN stores it */
+  RGB565PACK_LOW_BYTE_FIRST = 0,   /* as BMPDATA.BIN stores it by default */
   RGB565PACK_HIGH_BYTE_FIRST = 1   /* as most SPI panels take it */
 } rgb565pack_byte_order;
 
@@ -152,8 +169,38 @@ rgb565pack_status rgb565pack_draw(const rgb565pack_files *files, const rgb565pac
                                   rgb565pack_sink_fn sink, rgb565pack_wait_fn wait,
                                   void *context);
 
-/* For a memory source: the picture's first pixel in BMPDATA.BIN (low byte
- * first), for zero-copy use with LVGL or DMA. It is 2-byte aligned only when
+/* rgb565pack_read_rect for a BMPDATA.BIN whose pixels are stored in
+ * `stored_order`: the bytes of each pixel are swapped only when `order` is the
+ * other one. */
+rgb565pack_status rgb565pack_read_rect_stored(const rgb565pack_files *files,
+                                              const rgb565pack_picture *picture,
+                                              const rgb565pack_area *rect,
+                                              rgb565pack_byte_order stored_order,
+                                              rgb565pack_byte_order order, uint8_t *pixels);
+
+/* rgb565pack_draw for a BMPDATA.BIN whose pixels are stored in `stored_order`,
+ * handed to the sink in `order`: swapped only when the two differ. When they
+ * are the same and BMPDATA.BIN is a memory source, nothing is copied: each
+ * block the sink gets points into the data itself, and the buffers are not
+ * written (`buffer` may then be NULL; buffer_size still caps a block, for DMA
+ * limits). Such a block is as many whole rows as fit buffer_size when the clip
+ * keeps the picture's whole width, else one row, and is 2-byte aligned when
+ * the data is. The promises stay those of rgb565pack_draw, with each block in
+ * place of a buffer: at most two blocks in flight with a second_buffer, else
+ * one; wait(context, block) before a block's slot is used again and for every
+ * block in flight before the draw returns. Otherwise it copies, as
+ * rgb565pack_draw does. */
+rgb565pack_status rgb565pack_draw_stored(const rgb565pack_files *files,
+                                         const rgb565pack_picture *picture, int32_t x, int32_t y,
+                                         const rgb565pack_area *clip,
+                                         rgb565pack_byte_order stored_order,
+                                         rgb565pack_byte_order order, uint8_t *buffer,
+                                         uint8_t *second_buffer, uint32_t buffer_size,
+                                         rgb565pack_sink_fn sink, rgb565pack_wait_fn wait,
+                                         void *context);
+
+/* For a memory source: the picture's first pixel in BMPDATA.BIN (in the
+ * stored order, low byte first by default), for zero-copy use with LVGL or DMA. It is 2-byte aligned only when
  * the data is, which zero-copy use needs: link BMPDATA.BIN at an aligned
  * address (.balign 4). NULL for a callback source, or a picture that does not
  * lie inside the data. */

@@ -75,6 +75,22 @@ int Sink(void* context, const rgb565pack_area* area, const uint8_t*) {
   return 0;
 }
 
+// A draw in place: each block must lie inside BMPDATA.BIN, and is read whole
+// (so that AddressSanitizer sees a block that does not).
+struct InPlace {
+  const rgb565pack_area* clip;
+  const uint8_t *begin, *end;
+};
+
+int SinkInPlace(void* context, const rgb565pack_area* area, const uint8_t* block) {
+  const auto* in_place = static_cast<const InPlace*>(context);
+  const size_t bytes = 2 * size_t{area->width} * area->height;
+  if (block < in_place->begin || block + bytes > in_place->end) std::abort();
+  volatile uint8_t sum = 0;
+  for (size_t i = 0; i < bytes; ++i) sum = static_cast<uint8_t>(sum + block[i]);
+  return Sink(const_cast<rgb565pack_area*>(in_place->clip), area, block);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,6 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           static_cast<uint32_t>(2 * (picture.xsize + 1) * (1 + random.Next() % 3)),
                           Sink, nullptr, const_cast<rgb565pack_area*>(chosen));
       if (drawn != RGB565PACK_OK) std::abort();
+      if (pair.data.memory != nullptr) {
+        InPlace in_place = {chosen, pixels.bytes.get(), pixels.bytes.get() + pixels.size};
+        if (rgb565pack_draw_stored(
+                &pair, &picture, x, y, chosen, RGB565PACK_HIGH_BYTE_FIRST,
+                RGB565PACK_HIGH_BYTE_FIRST, nullptr, nullptr,
+                static_cast<uint32_t>(2 * (picture.xsize + 1) * (1 + random.Next() % 3)),
+                SinkInPlace, nullptr, &in_place) != RGB565PACK_OK) {
+          std::abort();
+        }
+      }
     }
   }
   return 0;

@@ -115,6 +115,7 @@ rgb565pack_source CallbackSource(CallbackFile* file) {
 struct Panel {
   std::map<std::pair<int64_t, int64_t>, std::pair<uint8_t, uint8_t>> pixels;
   std::map<const uint8_t*, Bytes> in_use;  // buffers sent and not yet waited on
+  std::vector<const uint8_t*> blocks;      // each block as the sink got it
   bool overwritten = false, sent_twice = false, wait = true;
   unsigned sink_calls = 0;
   int sink_result = 0, wait_result = 0;
@@ -123,6 +124,7 @@ struct Panel {
 int Sink(void* context_pointer, const rgb565pack_area* area, const uint8_t* block) {
   auto* panel = static_cast<Panel*>(context_pointer);
   ++panel->sink_calls;
+  panel->blocks.push_back(block);
   const size_t bytes = 2u * area->width * area->height;
   if (panel->wait) panel->in_use[block] = Bytes(block, block + bytes);
   for (unsigned row = 0; row < area->height; ++row) {
@@ -434,6 +436,85 @@ void DrawsAtTheEndsOfTheCoordinates(const Bytes& table, const Bytes& data) {
   }
 }
 
+// The byte-order table: BMPDATA.BIN stored low or high byte first, read from
+// memory or through a callback, handed out in either order, copied through
+// buffers or, without one, in place. The panel gets the same pixels in every
+// row of the table; in place, every block lies in the data itself, and a clip
+// that cuts the rows gives one row a block.
+void DrawsEitherStoredOrder(const Bytes& table, const Bytes& data) {
+  Bytes swapped(data);
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  for (const rgb565pack_byte_order stored :
+       {RGB565PACK_LOW_BYTE_FIRST, RGB565PACK_HIGH_BYTE_FIRST}) {
+    const Bytes& stored_data = stored == RGB565PACK_HIGH_BYTE_FIRST ? swapped : data;
+    CallbackFile table_file{&table}, data_file{&stored_data};
+    const rgb565pack_source sources[2][2] = {
+        {MemorySource(table), MemorySource(stored_data)},
+        {CallbackSource(&table_file), CallbackSource(&data_file)}};
+    for (int kind = 0; kind < 2; ++kind) {
+      rgb565pack_files files;
+      rgb565pack_picture picture;
+      CHECK(rgb565pack_open(&files, &sources[kind][0], &sources[kind][1]) == RGB565PACK_OK);
+      CHECK(rgb565pack_picture_at(&files, 2, &picture) == RGB565PACK_OK);
+      const uint16_t w = picture.xsize, h = picture.ysize;
+      for (const rgb565pack_byte_order order :
+           {RGB565PACK_LOW_BYTE_FIRST, RGB565PACK_HIGH_BYTE_FIRST}) {
+        context = std::string("stored ") + (stored ? "high" : "low") + " byte first, " +
+                  (kind == 0 ? "memory" : "callback") + ", handed out " + (order ? "high" : "low") +
+                  " byte first";
+        Bytes whole(2u * w * h);
+        const rgb565pack_area all = {0, 0, w, h};
+        CHECK(rgb565pack_read_rect_stored(&files, &picture, &all, stored, order, whole.data()) ==
+              RGB565PACK_OK);
+        bool same = true;
+        for (size_t i = 0; i < whole.size(); ++i) {
+          same &= whole[i] == data[picture.offset + (i ^ static_cast<size_t>(order))];
+        }
+        CHECK(same);
+        const rgb565pack_area narrow = {2, 0, static_cast<uint16_t>(w - 4), 40};
+        for (const rgb565pack_area* clip :
+             {static_cast<const rgb565pack_area*>(nullptr), &narrow}) {
+          for (const bool buffered : {true, false}) {
+            const uint32_t buffer_size = 2u * w * 5;
+            Bytes first(buffer_size), second(buffer_size);
+            Panel panel;
+            const rgb565pack_status status = rgb565pack_draw_stored(
+                &files, &picture, -1, -3, clip, stored, order, buffered ? first.data() : nullptr,
+                buffered ? second.data() : nullptr, buffer_size, Sink, Wait, &panel);
+            const bool in_place = kind == 0 && stored == order && !buffered;
+            if (!buffered && !in_place) {
+              CHECK(status == RGB565PACK_BAD_ARGUMENT && panel.sink_calls == 0);
+              continue;
+            }
+            CHECK(status == RGB565PACK_OK);
+            CHECK(panel.pixels == Expected(data, picture, -1, -3, clip, order));
+            CHECK(!panel.overwritten && !panel.sent_twice && panel.in_use.empty());
+            bool where = true;
+            for (const uint8_t* block : panel.blocks) {
+              where &= in_place ? block >= stored_data.data() + picture.offset &&
+                                      block < stored_data.data() + picture.offset + 2u * w * h
+                                : block == first.data() || block == second.data();
+            }
+            CHECK(where);
+            if (in_place) {  // whole rows, five a block; rows cut by the clip, one a block
+              CHECK(panel.blocks.size() == (clip == nullptr ? (h + 4u) / 5u : h - 3u));
+            }
+          }
+        }
+      }
+    }
+  }
+  context = "rgb565pack_draw copies, whatever the source";
+  rgb565pack_files files;
+  rgb565pack_picture picture;
+  const rgb565pack_source table_source = MemorySource(table), data_source = MemorySource(data);
+  CHECK(rgb565pack_open(&files, &table_source, &data_source) == RGB565PACK_OK);
+  CHECK(rgb565pack_picture_at(&files, 2, &picture) == RGB565PACK_OK);
+  Panel panel;
+  CHECK(rgb565pack_draw(&files, &picture, 0, 0, nullptr, RGB565PACK_LOW_BYTE_FIRST, nullptr,
+                        nullptr, 4096, Sink, Wait, &panel) == RGB565PACK_BAD_ARGUMENT);
+}
+
 }  // namespace
 
 int main() {
@@ -445,6 +526,7 @@ int main() {
   GivesEveryStatus(table, data);
   RefusesCorruptPairs(table, data);
   DrawsAtTheEndsOfTheCoordinates(table, data);
+  DrawsEitherStoredOrder(table, data);
   AcceptsPairsAtTheLimits();
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

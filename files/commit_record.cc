@@ -79,7 +79,7 @@ std::string Parse(const std::string& text, CommitRecord* record) {
     if (!IsPlainName(entry.name)) {
       return "it names " + PrintableName(entry.name) + ", which is not a file in its own folder";
     }
-    if (!IsTemporaryName(entry.fresh, entry.name)) {
+    if (!entry.fresh.empty() && !IsTemporaryName(entry.fresh, entry.name)) {
       return "it names " + PrintableName(entry.fresh) + " as the new file for " +
              PrintableName(entry.name) + ", which is not that file's mark";
     }
@@ -162,6 +162,22 @@ Status ReadCommitRecord(FileSystem& files, const std::string& folder, RecordInFo
   found->doubt = Parse(text, &found->record);
   if (!found->doubt.empty()) return Status::Ok();
   for (const CommitRecord::Entry& entry : found->record.entries) {
+    if (entry.fresh.empty()) {  // a file that the commit removes
+      FileFacts target;
+      if (Status looked = files.Look(JoinPath(folder, entry.name), &target); !looked.ok()) {
+        return looked;
+      }
+      if (target.kind == FileFacts::Kind::kRegular) {
+        ++found->waiting;
+      } else if (target.kind == FileFacts::Kind::kMissing) {
+        ++found->done;
+      } else {
+        found->doubt = PrintableName(JoinPath(folder, entry.name)) + " is " +
+                       std::string(target.kind_name) + ", not the file that it removes";
+        return Status::Ok();
+      }
+      continue;
+    }
     const std::string fresh_path = JoinPath(folder, entry.fresh);
     FileFacts fresh, target;
     if (Status looked = files.Look(fresh_path, &fresh); !looked.ok()) return looked;

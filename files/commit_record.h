@@ -8,10 +8,11 @@
 // tool's own files in its own folder: each of its files is a plain name there
 // (no separator, no "..", not absolute), its new file is that name's marked
 // temporary (".NAME.rgb565pack-XXXXXX", output_file.h) in the same folder, and
-// so is the old file's second name, if any. A record that breaks any rule, is
-// cut short, was written by another version, or is not a regular file at all
-// (a folder, a FIFO, a link) is not trusted: ReadCommitRecord says why, and
-// nothing it names is acted on.
+// so is the old file's second name, if any. A file that the commit removes
+// has no new file: it waits while it is there, and is done once it is gone. A record that breaks
+// any rule, is cut short, was written by another version, or is not a regular file at all (a
+// folder, a FIFO, a link) is not trusted: ReadCommitRecord says why, and nothing it names is acted
+// on.
 #ifndef RGB565PACK_FILES_COMMIT_RECORD_H_
 #define RGB565PACK_FILES_COMMIT_RECORD_H_
 
@@ -29,7 +30,8 @@ constexpr char kCommitRecordName[] = ".rgb565pack-commit";
 struct CommitRecord {
   struct Entry {
     std::string name;     // the file replaced, in the record's folder
-    std::string fresh;    // its new file, until it is renamed over `name`
+    std::string fresh;    // its new file, until it is renamed over `name`;
+                          // empty for a file that the commit removes
     std::string keeper;   // the old file's second name; empty for none
     uint64_t length = 0;  // the new file's length and modification time: after
     int64_t changed = 0;  // the rename, `name` holds them

@@ -78,6 +78,7 @@ struct FileFacts {
   static constexpr uint64_t kUnknownOwner = UINT64_MAX;
   uint64_t owner = kUnknownOwner;
   bool writable_by_others = false;
+  uint64_t names = 1;  // how many names (hard links) the file has; 1 where unknown
   bool SameFileAs(const FileFacts& other) const {
     return inode != 0 && device == other.device && inode == other.inode;
   }
@@ -110,15 +111,31 @@ class FileSystem {
   // even a link), readable and writable as the umask allows. The file counts
   // as in use (InUse) while it is open.
   virtual Status CreateNew(const std::string& path, File* file) = 0;
+  // The same, but the file does not count as in use: for files written only
+  // under their folder's lock (folder_lock.h), whose leftovers only a run that
+  // holds that lock clears. It saves a lock call per file.
+  virtual Status CreateNewUnmarked(const std::string& path, File* file) {
+    return CreateNew(path, file);
+  }
+  // Opens the regular file at `path` to write over it where it stands,
+  // reading allowed, and gives its facts. It never creates, never follows a
+  // link and never blocks; what is not a regular file is refused as
+  // NotRegularFile. Where the system offers no such open, IsNotFound: the
+  // caller replaces the file instead.
+  virtual Status OpenToRewrite(const std::string& path, File* file, FileFacts* facts) {
+    (void)file;
+    (void)facts;
+    return Status::NotFound("cannot rewrite " + path + " in place here");
+  }
   // Opens the lock file at `path` and tries once to lock it for `lock` alone:
   // no other open File of it, in this program or another, can lock it until
   // `lock` is closed. It never waits: when another holds it, it sets `*busy`
   // and gives Ok. The file is made when missing, so that every user who may
   // write the folder may open it too (readable by all, and group- and
   // others-writable as the folder is); one that this user may only read is
-  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is refused
-  // as NotRegularFile, never followed or opened. Where the file system cannot
-  // lock (the error is ENOLCK or IsNotSupported), nothing is locked.
+  // locked through a reading descriptor. A link, folder, FIFO, device or socket at `path` is
+  // refused as NotRegularFile, never followed or opened. Where the file system cannot lock (the
+  // error is ENOLCK or IsNotSupported), nothing is locked.
   virtual Status TryLock(const std::string& path, File* lock, bool* busy) = 0;
   // Who holds a lock on the file at `path`, as far as the system can tell
   // (Linux: /proc/locks); empty where it cannot.
@@ -188,6 +205,12 @@ class FileSystemWrapper : public FileSystem {
   }
   Status CreateNew(const std::string& path, File* file) override {
     return target_.CreateNew(path, file);
+  }
+  Status CreateNewUnmarked(const std::string& path, File* file) override {
+    return target_.CreateNewUnmarked(path, file);
+  }
+  Status OpenToRewrite(const std::string& path, File* file, FileFacts* facts) override {
+    return target_.OpenToRewrite(path, file, facts);
   }
   Status TryLock(const std::string& path, File* lock, bool* busy) override {
     return target_.TryLock(path, lock, busy);

@@ -49,6 +49,7 @@ FileFacts FactsFrom(const struct stat& s) {
   facts.owned_by_me = s.st_uid == geteuid();
   facts.owner = static_cast<uint64_t>(s.st_uid);
   facts.writable_by_others = (s.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  facts.names = static_cast<uint64_t>(s.st_nlink);
 #if defined(__linux__)
   facts.changed = int64_t{s.st_mtim.tv_sec} * 1000000000 + s.st_mtim.tv_nsec;
 #else
@@ -207,6 +208,28 @@ class Posix final : public FileSystem {
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) return OpenFailure("create", path, errno);
     (void)TryFlock(descriptor);  // what InUse asks about; a new file is never locked
+    *file = File(descriptor, path);
+    return Status::Ok();
+  }
+
+  Status OpenToRewrite(const std::string& path, File* file, FileFacts* facts) override {
+    // O_NOFOLLOW refuses a link (ELOOP); O_NONBLOCK keeps a FIFO from blocking.
+    const int descriptor =
+        open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return OpenFailure("open", path, errno);
+    File opened(descriptor, path);
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return IoFailure("read", path, errno);
+    *facts = FactsFrom(status);
+    if (facts->kind != FileFacts::Kind::kRegular) return NotRegularFileAt(path, *facts);
+    *file = std::move(opened);
+    return Status::Ok();
+  }
+
+  Status CreateNewUnmarked(const std::string& path, File* file) override {
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return OpenFailure("create", path, errno);
     *file = File(descriptor, path);
     return Status::Ok();
   }

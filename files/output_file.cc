@@ -173,7 +173,9 @@ Status OutputFile::Create() {
   }
   const std::string folder = FolderOf(target_);
   written_path_ = JoinPath(folder, TemporaryNameFor(NameOf(target_), random_));
-  if (Status created = files_.CreateNew(written_path_, &file_); !created.ok()) {
+  const Status created = view_ ? files_.CreateNewUnmarked(written_path_, &file_)
+                               : files_.CreateNew(written_path_, &file_);
+  if (!created.ok()) {
     // Name what the user knows: the folder that refuses new files, or the file.
     Fail(
         created.IsCannotOpen()
@@ -193,6 +195,19 @@ Status OutputFile::Create() {
       Fail(kept);
     }
   }
+  return status_;
+}
+
+Status OutputFile::WriteOverOpen(File file) {
+  Abandon();
+  mode_ = Mode::kWriteOver;
+  status_ = Status::Ok();
+  note_.clear();
+  used_ = 0;
+  written_ = 0;
+  path_ = target_ = written_path_ = file.path();
+  target_facts_ = FileFacts();
+  file_ = std::move(file);
   return status_;
 }
 
@@ -241,7 +256,9 @@ Status OutputFile::Finish(bool sync) {
   if (!file_.is_open()) return status_;
   Flush();
   if (status_.ok() && mode_ == Mode::kWriteOver) Fail(files_.CutTo(file_, written_));
-  if (status_.ok()) Fail(sync ? files_.Sync(file_) : files_.StartWriteback(file_));
+  if (status_.ok() && (sync || !view_)) {
+    Fail(sync ? files_.Sync(file_) : files_.StartWriteback(file_));
+  }
   Fail(files_.Close(&file_));
   return status_;
 }

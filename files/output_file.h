@@ -58,6 +58,15 @@ class OutputFile {
   Status Create();
   // Resolve() and Create().
   Status Open(const std::string& path, Mode mode);
+  // Writes over `file`, opened already (FileSystem::OpenToRewrite), from its
+  // start, as kWriteOver does: the caller has made sure that it is its own.
+  Status WriteOverOpen(File file);
+
+  // For a file that can be made again from others (rgb565unpack's previews)
+  // and is written only under its folder's lock: Finish() asks the system for
+  // no writeback, and the new file is not marked in use
+  // (FileSystem::CreateNewUnmarked). Set before Open.
+  void WriteAsView() { view_ = true; }
 
   // Empties a file opened kWriteOver now, rather than when it finishes.
   Status EmptyNow();
@@ -71,7 +80,7 @@ class OutputFile {
   void MarkFilled(size_t count) { used_ += count; }
 
   // Flushes what is buffered (and, with `sync`, has the system put it on the
-  // disk, else asks it to start), cuts a kWriteOver file to what was written,
+  // disk, else asks it to start, unless it is a view), cuts a kWriteOver file to what was written,
   // and closes. A new file is then complete under its temporary name.
   Status Finish(bool sync = false);
   // Renames a finished new file over the file it replaces.
@@ -114,6 +123,7 @@ class OutputFile {
   FileFacts target_facts_;
   std::string written_path_;  // the file being written: target_, or the new file beside it
   bool unpublished_ = false;  // a new file exists under written_path_
+  bool view_ = false;         // WriteAsView()
   std::mt19937_64 random_;    // seeded by the system, for the new files' names
   std::string note_;
   Status status_;

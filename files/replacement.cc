@@ -40,6 +40,10 @@ void Replacement::Add(OutputFile* file, const std::string& path) {
   entries_.push_back({file, path, ""});
 }
 
+void Replacement::AddRemoval(OutputFile* file, const std::string& path) {
+  entries_.push_back({file, path, "", 0, true});
+}
+
 Status Replacement::Begin(const LockWaiting& waiting) {
   // The last added first: a folder that is missing is named by TABLE.BIN.
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
@@ -80,6 +84,7 @@ Status Replacement::Begin(const LockWaiting& waiting) {
     RemoveStaleTemporaries(files_, folders_[f].path, names);
   }
   for (Entry& entry : entries_) {
+    if (entry.removal) continue;
     if (Status created = entry.file->Create(); !created.ok()) {
       Abandon();
       return created;
@@ -156,12 +161,17 @@ Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t p
   const std::string& folder = folders_[f].path;
   const CommitRecord& record = found->record;
   for (const CommitRecord::Entry& entry : record.entries) {
-    const bool replaced_here = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-      return e.folder == f && NameOf(e.file->target()) == entry.name;
+    // A removal is trusted only for a file that this run removes too (the
+    // byte-order mark), never for one that it writes: a planted removal of
+    // TABLE.BIN would otherwise lose the old one to a run that then fails.
+    const bool removal = entry.fresh.empty();
+    const bool same_here = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+      return e.folder == f && e.removal == removal && NameOf(e.file->target()) == entry.name;
     });
-    if (!replaced_here) {
+    if (!same_here) {
       found->doubt = "it names " + PrintableName(JoinPath(folder, entry.name)) +
-                     ", which is not a file that this run replaces";
+                     (removal ? ", which is not a file that this run removes"
+                              : ", which is not a file that this run replaces");
       return Status::Ok();
     }
   }
@@ -177,6 +187,16 @@ Status Replacement::FinishKilledCommit(size_t f, RecordInFolder* found, size_t p
   if (!call_off) {
     for (const CommitRecord::Entry& entry : record.entries) {
       FileFacts facts;
+      if (entry.fresh.empty()) {  // a file the commit removes
+        const std::string removed = JoinPath(folder, entry.name);
+        if (Status looked = files_.Look(removed, &facts); !looked.ok()) return looked;
+        if (facts.kind != FileFacts::Kind::kRegular) continue;  // removed already
+        if (Status gone = files_.Remove(removed); !gone.ok()) {
+          return gone.WithMessage("cannot finish the replace that a killed run left in " +
+                                  PrintableName(folder) + ": " + gone.message());
+        }
+        continue;
+      }
       const std::string fresh = JoinPath(folder, entry.fresh);
       if (Status looked = files_.Look(fresh, &facts); !looked.ok()) return looked;
       if (facts.kind != FileFacts::Kind::kRegular) continue;  // in place already
@@ -231,7 +251,12 @@ Status Replacement::WriteRecords() {
   // A record in each folder that holds a file of the commit, and in each
   // that held a record not trusted, which this one replaces.
   std::vector<bool> wanted(folders_.size());
-  for (const Entry& entry : entries_) wanted[entry.folder] = true;
+  // A file to remove that is not there takes no part.
+  const auto recorded = [](const Entry& entry) {
+    return !entry.removal || entry.file->target_facts().kind != FileFacts::Kind::kMissing;
+  };
+  for (const Entry& entry : entries_)
+    wanted[entry.folder] = wanted[entry.folder] || recorded(entry);
   for (size_t f = 0; f < folders_.size(); ++f) wanted[f] = wanted[f] || folders_[f].untrusted;
   std::mt19937_64 random(std::random_device{}());
   CommitRecord record;
@@ -241,7 +266,12 @@ Status Replacement::WriteRecords() {
     if (!wanted[f]) continue;
     record.entries.clear();
     for (const Entry& entry : entries_) {
-      if (entry.folder != f) continue;
+      if (entry.folder != f || !recorded(entry)) continue;
+      if (entry.removal) {
+        record.entries.push_back({NameOf(entry.file->target()), "",
+                                  entry.keeper.empty() ? "" : NameOf(entry.keeper), 0, 0});
+        continue;
+      }
       FileFacts facts;
       if (Status looked = files_.Look(entry.file->temporary(), &facts); !looked.ok()) {
         return looked;
@@ -287,6 +317,7 @@ Status Replacement::RemoveRecords(bool all) {
 
 Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
   for (const Entry& entry : entries_) {
+    if (entry.removal) continue;
     if (Status finished = entry.file->Finish(); !finished.ok()) {
       Abandon();
       return finished;
@@ -319,6 +350,15 @@ Status Replacement::Commit(const std::function<Status()>& at_commit_point) {
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     OutputFile& file = *entries_[i].file;
+    if (entries_[i].removal) {
+      if (file.target_facts().kind == FileFacts::Kind::kMissing) continue;
+      if (Status removed = files_.Remove(file.target()); !removed.ok() && !removed.IsNotFound()) {
+        if (Status undone = Undo(i); !undone.ok()) return undone;
+        Abandon();
+        return removed;
+      }
+      continue;
+    }
     if (Status renamed = files_.Rename(file.temporary(), file.target()); !renamed.ok()) {
       if (Status undone = Undo(i); !undone.ok()) return undone;
       Abandon();
@@ -355,6 +395,8 @@ Status Replacement::Undo(size_t renamed) {
     if (!entry.keeper.empty()) {
       undone = files_.Rename(entry.keeper, target);
       if (undone.ok()) entry.keeper.clear();
+    } else if (entry.removal && entry.file->target_facts().kind == FileFacts::Kind::kMissing) {
+      continue;  // nothing was there, nothing was removed
     } else if (entry.file->target_facts().kind == FileFacts::Kind::kMissing) {
       undone = files_.Remove(target);
     } else {

@@ -21,7 +21,7 @@
 //   4. each old file gets a second name (a hard link), so that no rename has
 //      to free a file and the renames take no time;
 //   5. the new files are renamed over the old ones, in the order they were
-//      added (TABLE.BIN last);
+//      added (TABLE.BIN last), and the files to remove are removed in turn;
 //   6. the records are removed, then the old files' second names.
 // A run killed in steps 3 to 6 leaves records: rgb565unpack --check refuses
 // the files while one is there (InterruptedCommit), and the next run
@@ -66,6 +66,12 @@ class Replacement {
   // Adds a file to replace with `file`'s bytes: `path`, or a link's final
   // target. `file` stays the caller's; Begin opens it.
   void Add(OutputFile* file, const std::string& path);
+  // Adds a file that the new set does not have: the file at `path` (or a
+  // link's final target), if there is one, is removed in the commit, in
+  // turn with the renames, and put back if the commit is undone; a killed
+  // commit's record names it with no new file (commit_record.h), and the next
+  // run removes it as it finishes that commit. `file` only resolves it.
+  void AddRemoval(OutputFile* file, const std::string& path);
   // Resolves every file (refusing a folder, FIFO, device or socket, and two
   // paths to one file), locks their folders (LockFolder: `waiting` is called
   // at each try while another run holds one, and may end the wait with a
@@ -94,8 +100,9 @@ class Replacement {
   struct Entry {
     OutputFile* file;
     std::string path;
-    std::string keeper;  // the old file's second name during the commit
-    size_t folder = 0;   // in folders_
+    std::string keeper;    // the old file's second name during the commit
+    size_t folder = 0;     // in folders_
+    bool removal = false;  // removed, not replaced
   };
   struct Folder {
     std::string path;

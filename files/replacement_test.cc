@@ -188,6 +188,16 @@ TEST(ReplacementTest, ARecordActsOnlyOnItsOwnFilesInItsOwnFolder) {
                         {{"thesis-othr.txt", ".thesis-othr.txt.rgb565pack-plant1", "", 7, 0}})));
        },
        "which is not a file that this run replaces", nullptr, true},
+      {"another user's file to remove",
+       [](const Folders& f) {
+         WriteBytes(f.Record(), CommitRecordText(Record({{"thesis-othr.txt", "", "", 0, 0}})));
+       },
+       "which is not a file that this run removes", nullptr, true},
+      {"TABLE.BIN to remove, which a run that then failed would lose",
+       [](const Folders& f) {
+         WriteBytes(f.Record(), CommitRecordText(Record({{"TABLE.BIN", "", "", 0, 0}})));
+       },
+       "which is not a file that this run removes", nullptr, true},
       {"a new file that is a link",
        [](const Folders& f) {
          fs::create_symlink("../victim/payload", f.Data(".TABLE.BIN.rgb565pack-linked"));

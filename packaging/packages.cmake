@@ -55,6 +55,8 @@ if(RGB565PACK_WINDOWS_ZIP)
             ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${stage}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_files} ${stage}/display_reader
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/zephyr
+    COMMAND ${CMAKE_COMMAND} -E copy ${reader_zephyr} ${stage}/display_reader/zephyr
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples
     COMMAND ${CMAKE_COMMAND} -E copy ${reader_example} ${stage}/display_reader/examples
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/display_reader/examples/adapters

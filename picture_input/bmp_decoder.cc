@@ -60,10 +60,10 @@ class ServedBmpReader final : public PictureReader {
 
 }  // namespace
 
-bool HasServedLayout(const PictureFile& file, const uint8_t* head, size_t head_length) {
+bool HasServedLayout(uint64_t file_length, const uint8_t* head, size_t head_length) {
   if (head_length < kPixelArrayStart) return false;
   // Whether the file is cut short is told apart, below.
-  const uint64_t length = std::max(file.length(), PixelArrayEnd(head));
+  const uint64_t length = std::max(file_length, PixelArrayEnd(head));
   return DescribeLayoutDifferences(head, length).empty();
 }
 

@@ -40,8 +40,9 @@ std::string LibwebpVersion();
 Status OpenWithStbImage(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureReader>* reader);
 
 // The served BMP layout (bmp_layout.h), read by BmpPixelReader as rgb565pack
-// reads BMP_FILE; false where the file has another layout.
-bool HasServedLayout(const PictureFile& file, const uint8_t* head, size_t head_length);
+// reads BMP_FILE; false where the file, of `file_length` bytes, has another
+// layout.
+bool HasServedLayout(uint64_t file_length, const uint8_t* head, size_t head_length);
 Status OpenServedBmp(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureReader>* reader);
 
 }  // namespace rgb565pack

@@ -2,7 +2,14 @@
 // transparent screen of the header's size (the logical screen, grown to take
 // in the first frame): the frame at its offset, its transparent index and
 // everything around it (0, 0, 0, 0), an index past the colour table opaque
-// black. An interlaced frame's rows are put back in order.
+// black. A frame is read a row at a time as its rows are asked for; an
+// interlaced one is read whole first (a byte a pixel), its rows put back in
+// order.
+//
+// A frame whose data ends early is refused, never drawn in part: giflib's
+// read that runs past the file's end, or its LZW end code before the last
+// pixel, as cut short; its other errors (a code out of range, an empty block
+// inside the data) as corrupt.
 #include <gif_lib.h>
 
 #include <cstring>
@@ -33,14 +40,21 @@ class GifReader final : public PictureReader {
 
  private:
   static int OnRead(GifFileType* gif, GifByteType* bytes, int count) {
-    auto* file = static_cast<PictureFile*>(gif->UserData);
+    auto* self = static_cast<GifReader*>(gif->UserData);
     size_t got = 0;
-    if (count <= 0 || !file->Read(bytes, static_cast<size_t>(count), &got)) return 0;
+    if (count <= 0 || !self->file_->Read(bytes, static_cast<size_t>(count), &got)) return 0;
+    if (got < static_cast<size_t>(count)) self->ran_out_ = true;
     return static_cast<int>(got);
   }
+  // What stopped giflib: the file's failure, its end, data that ends early,
+  // or giflib's own words. The file may have been read to its end before
+  // giflib found a fault: only giflib asking for more is its end.
   Status Failure(int error) {
     if (!file_->failure().ok()) return file_->failure();
-    if (file_->at_end()) return file_->CutShort();
+    if (ran_out_) return file_->CutShort();
+    if (error == D_GIF_ERR_EOF_TOO_SOON) {
+      return file_->CutShort("its GIF frame's data ends before its last pixel");
+    }
     const char* words = GifErrorString(error);
     return file_->Corrupt(std::string(words != nullptr ? words : "unknown error") + " (giflib)");
   }
@@ -51,13 +65,16 @@ class GifReader final : public PictureReader {
   int transparent_ = -1;  // the transparent index, if any
   uint8_t colours_[256][4] = {};
   uint32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the frame
-  std::unique_ptr<uint8_t[]> indices_;
+  std::unique_ptr<uint8_t[]> indices_;  // the frame's, or one row's where it is not interlaced
+  bool interlaced_ = false;
   uint32_t next_row_ = 0;
+  bool ran_out_ = false;  // giflib asked for bytes past the file's end
+  Status failure_;
 };
 
 Status GifReader::Decode() {
   int error = 0;
-  gif_ = DGifOpen(file_.get(), OnRead, &error);
+  gif_ = DGifOpen(this, OnRead, &error);
   if (gif_ == nullptr) return Failure(error);
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -96,15 +113,16 @@ Status GifReader::ReadFrame() {
   }
   if (transparent_ >= 0) std::memset(colours_[transparent_], 0, 4);
   if (width_ == 0 || height_ == 0) return Status::Ok();
-  indices_.reset(new (std::nothrow) uint8_t[size_t{width_} * height_]);
+  interlaced_ = frame.Interlace;
+  indices_.reset(new (std::nothrow) uint8_t[size_t{width_} * (interlaced_ ? height_ : 1)]);
   if (!indices_) return file_->TooLarge();
+  if (!interlaced_) return Status::Ok();
   // Interlaced rows come in four passes: every 8th from 0, every 8th from 4,
   // every 4th from 2, every 2nd from 1.
   static constexpr uint32_t kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  const int passes = frame.Interlace ? 4 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const uint32_t first = frame.Interlace ? kFirst[pass] : 0;
-    const uint32_t step = frame.Interlace ? kStep[pass] : 1;
+  for (int pass = 0; pass < 4; ++pass) {
+    const uint32_t first = kFirst[pass];
+    const uint32_t step = kStep[pass];
     for (uint32_t y = first; y < height_; y += step) {
       if (DGifGetLine(gif_, indices_.get() + size_t{width_} * y, static_cast<int>(width_)) ==
           GIF_ERROR) {
@@ -116,10 +134,16 @@ Status GifReader::ReadFrame() {
 }
 
 Status GifReader::ReadRow(uint8_t* rgba) {
+  if (!failure_.ok()) return failure_;
   const uint32_t y = next_row_++;
   std::memset(rgba, 0, size_t{4} * header_.width);
   if (indices_ == nullptr || y < top_ || y >= top_ + height_) return Status::Ok();
-  const uint8_t* row = indices_.get() + size_t{width_} * (y - top_);
+  const uint8_t* row = indices_.get();
+  if (interlaced_) {
+    row += size_t{width_} * (y - top_);
+  } else if (DGifGetLine(gif_, indices_.get(), static_cast<int>(width_)) == GIF_ERROR) {
+    return failure_ = Failure(gif_->Error);
+  }
   uint8_t* out = rgba + size_t{4} * left_;
   for (uint32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * size_t{x}, colours_[row[x]], 4);
   return Status::Ok();

@@ -6,6 +6,15 @@
 // gives up on a progressive file of 100 scans or more. EXIF orientation comes
 // from the header (picture_header.h) and is applied to the decoded picture.
 //
+// Unlike Chromium, it never draws what is not in the file. libjpeg pads a
+// scan that stops early with zeros and only warns: here the warnings that
+// data is missing (a scan that stops at a marker, the file's end before EOI)
+// refuse the picture as cut short, and those that data is wrong (a bad
+// Huffman or arithmetic code, bytes before a marker, a bogus progression) as
+// corrupt. After the last row the file is read on to its EOI, so that a file
+// cut short after its rows is refused too. Only the warnings on version
+// numbers (JFIF's, Adobe's transform) leave the picture alone.
+//
 // libjpeg reports errors through error_exit, which longjmps to the setjmp of
 // the call that failed; nothing with a destructor is created between those
 // points, and the source manager keeps the file's failures in the PictureFile.
@@ -16,6 +25,8 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+// After jpeglib.h: the message codes of its warnings.
+#include <jerror.h>
 
 #include "picture_input/decoded_picture.h"
 #include "picture_input/format_decoders.h"
@@ -67,7 +78,26 @@ class JpegReader final : public PictureReader {
     (*info->err->format_message)(info, self->words_);
     std::longjmp(self->error_.jump, 1);
   }
-  static void OnMessage(j_common_ptr) {}  // warnings are not printed
+  // Nothing is printed. A warning (level -1) that data is missing or wrong
+  // ends the call as an error would, and Failure() says which it was.
+  static void OnMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;  // trace messages
+    ++info->err->num_warnings;
+    JpegReader* self = Of(info);
+    switch (info->err->msg_code) {
+      case JWRN_JFIF_MAJOR:
+      case JWRN_ADOBE_XFORM:
+        return;
+      case JWRN_HIT_MARKER:
+      case JWRN_JPEG_EOF:
+        self->stopped_early_ = true;
+        break;
+      default:
+        (*info->err->format_message)(info, self->words_);
+        break;
+    }
+    std::longjmp(self->error_.jump, 1);
+  }
   static void OnProgress(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number >= kMostScans) {
@@ -80,6 +110,7 @@ class JpegReader final : public PictureReader {
     JpegReader* self = Of(reinterpret_cast<j_common_ptr>(info));
     size_t got = 0;
     if (!self->file_->Read(self->input_.get(), PictureFile::kBlockBytes, &got) || got == 0) {
+      self->ran_out_ = got == 0 && self->file_->failure().ok();
       std::longjmp(self->error_.jump, 1);  // the file's failure, or its end
     }
     info->src->next_input_byte = self->input_.get();
@@ -100,10 +131,14 @@ class JpegReader final : public PictureReader {
   }
   static void OnEnd(j_decompress_ptr) {}
 
-  // What stopped libjpeg: the file's failure, its end, or libjpeg's own words.
+  // What stopped libjpeg: the file's failure, its end, a scan that stopped
+  // early, or libjpeg's own words. The file may have been read to its end
+  // before libjpeg found a fault: only libjpeg asking for more is its end.
   Status Failure() {
     if (!file_->failure().ok()) return failure_ = file_->failure();
-    if (file_->at_end()) return failure_ = file_->CutShort();
+    if (ran_out_) return failure_ = file_->CutShort();
+    if (stopped_early_)
+      return failure_ = file_->CutShort("its JPEG data stops in the middle of a scan");
     return failure_ = file_->Corrupt(std::string(words_) + " (libjpeg)");
   }
   // Turns a row of inverted CMYK into RGBA.
@@ -124,6 +159,8 @@ class JpegReader final : public PictureReader {
   jpeg_progress_mgr progress_;
   bool created_ = false;
   bool cmyk_ = false;
+  bool ran_out_ = false;        // libjpeg asked for bytes past the file's end
+  bool stopped_early_ = false;  // libjpeg warned that a scan's data stops early
   std::unique_ptr<uint8_t[]> input_;
   std::unique_ptr<uint8_t[]> cmyk_row_;
   uint8_t* row_ = nullptr;  // where ReadScanline puts its row
@@ -136,7 +173,7 @@ Status JpegReader::Start(bool* whole) {
   if (!input_) return failure_ = file_->TooLarge();
   info_.err = jpeg_std_error(&error_.pub);
   error_.pub.error_exit = OnError;
-  error_.pub.output_message = OnMessage;
+  error_.pub.emit_message = OnMessage;
   error_.reader = this;
   if (setjmp(error_.jump)) return Failure();
   jpeg_create_decompress(&info_);
@@ -211,6 +248,8 @@ bool JpegReader::ReadScanline(uint8_t* row) {
     std::snprintf(words_, sizeof words_, "it has fewer rows than its header gave");
     return false;
   }
+  // After the last row, the rest of the file up to its EOI.
+  if (info_.output_scanline == info_.output_height) jpeg_finish_decompress(&info_);
   return true;
 }
 

@@ -6,17 +6,19 @@
 #include <utility>
 
 #include "files/printable_name.h"
+#include "picture_input/picture_ends.h"
 
 namespace rgb565pack {
 
 PictureFile::PictureFile(FileSystem& files, File file, uint64_t length, const PictureHeader& header,
-                         std::string colour_note)
+                         std::string colour_note, std::vector<uint8_t> first_bytes)
     : files_(files),
       file_(std::move(file)),
       name_(PrintableName(file_.path())),
       length_(length),
       header_(header),
       colour_note_(std::move(colour_note)),
+      first_bytes_(std::move(first_bytes)),
       block_(new (std::nothrow) uint8_t[kBlockBytes]) {
   if (!block_) failure_ = Status::IoError("cannot read " + name_ + ": out of memory");
 }
@@ -24,6 +26,14 @@ PictureFile::PictureFile(FileSystem& files, File file, uint64_t length, const Pi
 bool PictureFile::Read(uint8_t* bytes, size_t count, size_t* got) {
   *got = 0;
   while (*got < count && failure_.ok() && !at_end_) {
+    if (block_start_ == block_end_ && position_ < first_bytes_.size()) {  // read already
+      const size_t taken =
+          std::min(count - *got, first_bytes_.size() - static_cast<size_t>(position_));
+      std::memcpy(bytes + *got, first_bytes_.data() + position_, taken);
+      *got += taken;
+      position_ += taken;
+      continue;
+    }
     if (block_start_ == block_end_) {
       // Large reads go straight to the caller's buffer; small ones through the block.
       const bool direct = count - *got >= kBlockBytes;
@@ -89,9 +99,10 @@ bool PictureFile::ReadRest(std::vector<uint8_t>* bytes) {
   return true;
 }
 
-Status PictureFile::CutShort() const {
-  return Status::Inconsistent(name_ + " is cut short: its " + PictureFormatName(header_.format) +
-                              " data ends at byte " + std::to_string(length_));
+Status PictureFile::CutShort() const { return CutShortAt(name_, header_.format, length_); }
+
+Status PictureFile::CutShort(const std::string& where) const {
+  return Status::Inconsistent(name_ + " is cut short: " + where);
 }
 
 Status PictureFile::Corrupt(const std::string& words) const {

@@ -1,5 +1,7 @@
 // A picture file opened for a decoder: read from front to back through the
-// FileSystem seam, in blocks, for the decoding libraries' read callbacks.
+// FileSystem seam, in blocks, for the decoding libraries' read callbacks. Its
+// first bytes may be given, as its head was read already: they are not read
+// again.
 // It never throws: a read that the file system refuses, or that runs out of
 // memory, is kept as a Status, which the decoder returns in place of its own.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_FILE_H_
@@ -22,7 +24,7 @@ class PictureFile {
   static constexpr size_t kBlockBytes = 64 * 1024;
 
   PictureFile(FileSystem& files, File file, uint64_t length, const PictureHeader& header,
-              std::string colour_note);
+              std::string colour_note, std::vector<uint8_t> first_bytes = {});
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
 
@@ -47,9 +49,10 @@ class PictureFile {
   const Status& failure() const { return failure_; }
 
   // The statuses of a decoder: "NAME is cut short: its PNG data ends at byte
-  // N", "NAME is not a valid PNG: WORDS", and "NAME is too large to decode
-  // here: W x H".
+  // N" (or "...: WHERE", for data that stops early inside the file), "NAME is
+  // not a valid PNG: WORDS", and "NAME is too large to decode here: W x H".
   Status CutShort() const;
+  Status CutShort(const std::string& where) const;
   Status Corrupt(const std::string& words) const;
   Status TooLarge() const;
 
@@ -60,6 +63,7 @@ class PictureFile {
   uint64_t length_;
   PictureHeader header_;
   std::string colour_note_;
+  std::vector<uint8_t> first_bytes_;  // the file's, read already
   std::unique_ptr<uint8_t[]> block_;
   size_t block_start_ = 0, block_end_ = 0;  // unread bytes of the block
   uint64_t position_ = 0;                   // of the next byte handed out

@@ -85,6 +85,8 @@ class HeaderReading {
     return false;
   }
 
+  // Whether the file holds its first `count` bytes at all.
+  bool InFile(uint64_t count) const { return count <= file_length_; }
   const uint8_t* bytes() const { return bytes_; }
   size_t more() const { return more_; }
   const Status& failure() const { return failure_; }
@@ -142,6 +144,7 @@ bool ReadPng(HeaderReading& reading, PictureHeader* header) {
   }
   header->width = Big32(bytes + 16);
   header->height = Big32(bytes + 20);
+  header->interlaced = bytes[28] != 0;
   if (header->width == 0 || header->height == 0 || header->width > 0x7FFFFFFF ||
       header->height > 0x7FFFFFFF) {
     return reading.Corrupt("its header gives a size of " + Number(header->width) + " x " +
@@ -167,10 +170,34 @@ bool IsStartOfFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The bytes of a frame's DCT coefficients as libjpeg holds them whole: each
+// component's 8 x 8 blocks, rounded up to its sampling factors, 128 bytes a
+// block. `specs` are the frame header's 3 bytes a component (id, sampling as
+// H << 4 | V, table).
+uint64_t CoefficientBytes(const uint8_t* specs, unsigned components, uint32_t width,
+                          uint32_t height) {
+  unsigned most_h = 1, most_v = 1;
+  for (unsigned i = 0; i < components; ++i) {
+    most_h = std::max(most_h, unsigned{specs[3 * i + 1]} >> 4);
+    most_v = std::max(most_v, unsigned{specs[3 * i + 1]} & 15u);
+  }
+  const auto up = [](uint64_t value, uint64_t step) { return (value + step - 1) / step * step; };
+  uint64_t bytes = 0;
+  for (unsigned i = 0; i < components; ++i) {
+    const unsigned h = std::max(1u, unsigned{specs[3 * i + 1]} >> 4);
+    const unsigned v = std::max(1u, unsigned{specs[3 * i + 1]} & 15u);
+    const uint64_t across = (uint64_t{width} * h + 8 * most_h - 1) / (8 * most_h);
+    const uint64_t down = (uint64_t{height} * v + 8 * most_v - 1) / (8 * most_v);
+    bytes += up(across, h) * up(down, v) * 128;
+  }
+  return bytes;
+}
+
 // Walks the segments up to the first scan, as a JPEG decoder reads its header:
 // the frame's size, and every EXIF block on the way for its orientation.
 bool ReadJpeg(HeaderReading& reading, PictureHeader* header) {
   bool have_frame = false;
+  unsigned components = 0;
   for (uint64_t at = 2;;) {
     if (!reading.Have(at + 2)) return false;
     const uint8_t* bytes = reading.bytes();
@@ -190,17 +217,27 @@ bool ReadJpeg(HeaderReading& reading, PictureHeader* header) {
     if (size < 2) return reading.Corrupt("a segment at byte " + Number(at) + " is too short");
     if (marker == 0xDA) {
       if (!have_frame) return reading.Corrupt("its scan comes before its frame header");
+      // A first scan of fewer components than the frame's: the others come in
+      // scans of their own, and the decoder holds the whole frame meanwhile.
+      if (!reading.Have(at + 5)) return false;
+      if (reading.bytes()[at + 4] < components) header->progressive = true;
+      if (!header->progressive) header->coefficient_bytes = 0;
       return true;
     }
     if (IsStartOfFrame(marker)) {
       if (have_frame) return reading.Corrupt("it has two frame headers");
-      if (!reading.Have(at + 9)) return false;
+      if (!reading.Have(at + 10)) return false;
       header->height = Big16(reading.bytes() + at + 5);
       header->width = Big16(reading.bytes() + at + 7);
       if (header->width == 0 || header->height == 0) {
         return reading.Corrupt("its frame header gives a size of " + Number(header->width) + " x " +
                                Number(header->height));
       }
+      components = reading.bytes()[at + 9];
+      if (!reading.Have(at + 10 + 3 * uint64_t{components})) return false;
+      header->progressive = (marker & 3) == 2;  // SOF2, SOF6, SOF10, SOF14
+      header->coefficient_bytes =
+          CoefficientBytes(reading.bytes() + at + 10, components, header->width, header->height);
       have_frame = true;
     } else if (marker == 0xE1) {
       if (!reading.Have(at + 2 + size)) return false;
@@ -228,6 +265,7 @@ bool ReadGif(HeaderReading& reading, PictureHeader* header) {
       const uint8_t* frame = reading.bytes() + at + 1;
       width = std::max(width, Little16(frame) + Little16(frame + 4));
       height = std::max(height, Little16(frame + 2) + Little16(frame + 6));
+      header->interlaced = (frame[8] & 0x40) != 0;
       break;
     }
     if (block != 0x21) return reading.Corrupt("it has no frame");
@@ -254,8 +292,25 @@ bool ReadWebp(HeaderReading& reading, PictureHeader* header) {
   const uint8_t* chunk = reading.bytes() + 12;
   if (std::memcmp(chunk, "VP8X", 4) == 0) {
     if (!reading.Have(30)) return false;
+    const uint8_t flags = reading.bytes()[20];
+    header->alpha = (flags & 0x10) != 0;
+    header->animated = (flags & 0x02) != 0;
     header->width = Little24(reading.bytes() + 24) + 1;
     header->height = Little24(reading.bytes() + 27) + 1;
+    // The chunks after it, up to the picture's own (or an animation's first
+    // frame), tell a lossless picture from a lossy one.
+    for (uint64_t at = 12 + 8 + uint64_t{Little32(reading.bytes() + 16)};;) {
+      if (!reading.InFile(at + 8)) break;  // none: its decoder says so
+      if (!reading.Have(at + 8)) return false;
+      const uint8_t* next = reading.bytes() + at;
+      if (std::memcmp(next, "VP8L", 4) == 0) header->lossless = true;
+      if (std::memcmp(next, "VP8L", 4) == 0 || std::memcmp(next, "VP8 ", 4) == 0 ||
+          std::memcmp(next, "ANMF", 4) == 0) {
+        break;
+      }
+      const uint32_t size = Little32(next + 4);
+      at += uint64_t{8} + size + (size & 1);
+    }
   } else if (std::memcmp(chunk, "VP8 ", 4) == 0) {
     if (!reading.Have(30)) return false;
     const uint8_t* frame = reading.bytes() + 20;
@@ -271,6 +326,8 @@ bool ReadWebp(HeaderReading& reading, PictureHeader* header) {
     const uint32_t bits = Little32(frame + 1);
     header->width = (bits & 0x3FFF) + 1;
     header->height = (bits >> 14 & 0x3FFF) + 1;
+    header->lossless = true;
+    header->alpha = (bits >> 28 & 1) != 0;
   } else {
     return reading.Corrupt("its first chunk is not VP8, VP8L or VP8X");
   }

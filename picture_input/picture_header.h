@@ -10,6 +10,11 @@
 // it (a WebP's EXIF chunk turns nothing there). A GIF's size is its logical
 // screen's, grown to take in its first frame at its offset where that frame
 // reaches past it, as Chromium draws it.
+//
+// It also says how the pixels are stored, where that decides whether a
+// decoding library must hold the whole picture (an interlaced PNG or GIF, a
+// progressive JPEG, a lossless or animated WebP), so that rgb565pack can
+// bound its memory from the header alone.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_HEADER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_HEADER_H_
 
@@ -36,6 +41,17 @@ struct PictureHeader {
   // The EXIF orientation of a JPEG, or of a PNG's eXIf chunk (1 to 8; 1 for
   // every other format).
   unsigned orientation = 1;
+  // How the pixels are stored:
+  bool interlaced = false;  // an Adam7 PNG; a GIF whose first frame is interlaced
+  // A JPEG whose decoder holds every DCT coefficient of the frame: a
+  // progressive one, or one whose first scan lacks some of its components;
+  // `coefficient_bytes` is what they take (128 bytes a block, each
+  // component's blocks rounded up to its sampling, as libjpeg holds them).
+  bool progressive = false;
+  uint64_t coefficient_bytes = 0;
+  bool lossless = false;  // a WebP stored lossless (VP8L)
+  bool alpha = false;     // a WebP with alpha
+  bool animated = false;  // a WebP animation
 };
 
 // Reads the header of a file of `file_length` bytes from its first `length`

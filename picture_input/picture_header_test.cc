@@ -118,6 +118,81 @@ TEST(PictureHeaderTest, ReadsSizesAsShown) {
   }
 }
 
+// How the pixels are stored, where it decides whether a decoder holds the
+// whole picture: interlacing, a progressive JPEG and its coefficients (each
+// component's blocks, rounded up to its sampling, 128 bytes a block), a
+// lossless, alpha or animated WebP.
+TEST(PictureHeaderTest, ReadsHowThePixelsAreStored) {
+  // A frame header of three components, the first sampled 2 x 2 (4:2:0).
+  const auto frame = [](unsigned width, unsigned height) {
+    return std::string("\x08", 1) + Big16(height) + Big16(width) +
+           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  };
+  const auto jpeg = [&](unsigned marker, unsigned scan_components) {
+    return std::string("\xff\xd8", 2) + JpegSegment(marker, frame(100, 50)) +
+           JpegSegment(0xDA, std::string(1, static_cast<char>(scan_components)) +
+                                 std::string(2 * scan_components + 3, '\0'));
+  };
+  // 100 x 50 at 4:2:0: 14 x 8 blocks of Y (13 x 7 rounded up to 2 x 2), 7 x 4
+  // of each of Cb and Cr.
+  constexpr uint64_t kCoefficients = (14 * 8 + 2 * 7 * 4) * 128;
+  std::string interlaced_png = Png(40, 30);
+  interlaced_png[28] = 1;
+  std::string interlaced_gif = Gif("GIF89a", 10, 8, 0, 0, 10, 8);
+  interlaced_gif.back() = '\x40';
+  const std::string vp8 = std::string("\x10\x02\x00\x9d\x01\x2a", 6) + Little16(64) + Little16(48) +
+                          std::string(2, '\0');
+  const auto extended = [](unsigned flags, const std::string& chunks) {
+    const std::string data = std::string(1, static_cast<char>(flags)) + std::string(3, '\0') +
+                             std::string("\x3f\0\0\x2f\0\0", 6);
+    return "RIFF" + Little32(static_cast<uint32_t>(4 + 18 + chunks.size())) + "WEBPVP8X" +
+           Little32(10) + data + chunks;
+  };
+  const auto chunk = [](const std::string& type, const std::string& data) {
+    return type + Little32(static_cast<uint32_t>(data.size())) + data +
+           (data.size() % 2 ? std::string(1, '\0') : "");
+  };
+  const std::string lossless = std::string(1, '\x2f') + Little32(63 | 47 << 14 | 1 << 28);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool interlaced, progressive;
+    uint64_t coefficient_bytes;
+    bool lossless, alpha, animated;
+  } cases[] = {
+      {"a PNG", Png(40, 30), false, false, 0, false, false, false},
+      {"an interlaced PNG", interlaced_png, true, false, 0, false, false, false},
+      {"a baseline JPEG", jpeg(0xC0, 3), false, false, 0, false, false, false},
+      {"a progressive JPEG", jpeg(0xC2, 1), false, true, kCoefficients, false, false, false},
+      {"a progressive arithmetic JPEG", jpeg(0xCA, 1), false, true, kCoefficients, false, false,
+       false},
+      {"a sequential JPEG of a scan a component", jpeg(0xC1, 1), false, true, kCoefficients, false,
+       false, false},
+      {"an interlaced GIF", interlaced_gif, true, false, 0, false, false, false},
+      {"a lossy WebP", Riff("VP8 ", vp8), false, false, 0, false, false, false},
+      {"a lossless WebP with alpha", Riff("VP8L", lossless), false, false, 0, true, true, false},
+      {"an extended lossy WebP with alpha",
+       extended(0x10, chunk("ICCP", "profile") + chunk("ALPH", "a") + chunk("VP8 ", vp8)), false,
+       false, 0, false, true, false},
+      {"an extended lossless WebP", extended(0, chunk("EXIF", "ex") + chunk("VP8L", lossless)),
+       false, false, 0, true, false, false},
+      {"an animated WebP", extended(0x02, chunk("ANIM", "123456") + chunk("ANMF", "frame")), false,
+       false, 0, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = ReadHeader(c.bytes, c.bytes.size());
+    ASSERT_TRUE(read.status.ok()) << read.status.message();
+    EXPECT_EQ(read.more, 0u);
+    EXPECT_EQ(read.header.interlaced, c.interlaced);
+    EXPECT_EQ(read.header.progressive, c.progressive);
+    EXPECT_EQ(read.header.coefficient_bytes, c.coefficient_bytes);
+    EXPECT_EQ(read.header.lossless, c.lossless);
+    EXPECT_EQ(read.header.alpha, c.alpha);
+    EXPECT_EQ(read.header.animated, c.animated);
+  }
+}
+
 // A frame past the bytes given asks for more, as often as it takes; a frame
 // past the end of the file is a file cut short.
 TEST(PictureHeaderTest, AsksForMoreBytes) {

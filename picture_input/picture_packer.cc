@@ -1,6 +1,9 @@
 #include "picture_input/picture_packer.h"
 
+#include <utility>
+
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
 #include "display_data/table_entry.h"
 #include "files/path.h"
@@ -15,8 +18,8 @@ Status NoSuchSlot(PicturePacker::Slot slot) {
 
 }  // namespace
 
-PicturePacker::PicturePacker(FileSystem& files, uint64_t most_pixel_bytes)
-    : most_pixel_bytes_(most_pixel_bytes), writer_(files) {}
+PicturePacker::PicturePacker(FileSystem& files, PixelCap cap)
+    : cap_(std::move(cap)), writer_(files) {}
 
 Status PicturePacker::Begin(const std::string& folder, const std::vector<std::string>& names,
                             const PrepOptions& options, const LockWaiting& waiting) {
@@ -26,11 +29,13 @@ Status PicturePacker::Begin(const std::string& folder, const std::vector<std::st
   slots_.clear();
   std::vector<std::string> constants;
   if (Status named = PictureConstants(names, &constants); !named.ok()) return named;
-  if (Status opened =
-          writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
-                       {{JoinPath(folder, kNamesTextName), NamesText(names)},
-                        {JoinPath(folder, kPicturesHeaderName), PicturesHeader(names, constants)}},
-                       waiting);
+  std::vector<DisplayDataWriter::TextFile> text_files = {
+      {JoinPath(folder, kNamesTextName), NamesText(names)},
+      {JoinPath(folder, kPicturesHeaderName),
+       PicturesHeader(names, constants, writer_.byte_order(), c_source_)}};
+  for (const auto& also : also_) text_files.push_back({JoinPath(folder, also.path), also.text});
+  if (Status opened = writer_.Open(JoinPath(folder, kTableName), JoinPath(folder, kPixelDataName),
+                                   text_files, waiting);
       !opened.ok()) {
     return opened;
   }
@@ -44,22 +49,9 @@ Status PicturePacker::Begin(const std::string& folder, const std::vector<std::st
 }
 
 Status PicturePacker::Fits(const std::string& name, uint32_t width, uint32_t height) const {
-  if (width > kMostSide || height > kMostSide) {
-    return Status::TooLarge(PrintableName(name) + " is " + std::to_string(width) + " x " +
-                            std::to_string(height) +
-                            " pixels: a picture can be at most 65535 on a side");
-  }
-  if (pixel_bytes_ > kMost32BitBytes) {
-    return Status::TooLarge(StartPastFourGibibytes(PrintableName(name), pixel_bytes_));
-  }
-  const uint64_t bytes = 2 * uint64_t{width} * height;
-  if (most_pixel_bytes_ != kNoCap && pixel_bytes_ + bytes > most_pixel_bytes_) {
-    return Status::TooLarge("with " + PrintableName(name) + ", the pixels would take " +
-                            std::to_string(pixel_bytes_ + bytes) +
-                            " bytes, more than the page can hold (1 GiB): pack fewer pictures "
-                            "at a time, or use rgb565pack");
-  }
-  return Status::Ok();
+  if (Status sides = CheckSides(PrintableName(name), width, height); !sides.ok()) return sides;
+  if (Status placed = CheckStart(PrintableName(name), pixel_bytes_); !placed.ok()) return placed;
+  return CheckPixelCap(cap_, PrintableName(name), pixel_bytes_ + 2 * uint64_t{width} * height);
 }
 
 Status PicturePacker::BeginPicture(uint32_t width, uint32_t height, Slot* slot) {

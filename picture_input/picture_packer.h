@@ -17,10 +17,10 @@
 // or given rows past its height. The files are written front to back, so
 // today the rows of a slot must come while it is the last one begun.
 //
-// Limits: a side of at most 65535 pixels; every picture must start where
-// TABLE.BIN's 32-bit offset can say; and a cap of the caller's on
-// BMPDATA.BIN (the page's heap). Failures come back as Status; nothing is
-// replaced unless Finish succeeds.
+// Limits (picture_limits.h): a side of at most 65535 pixels; every picture
+// must start where TABLE.BIN's 32-bit offset can say; and a cap of the
+// caller's on BMPDATA.BIN (the page's heap), in the caller's words. Failures
+// come back as Status; nothing is replaced unless Finish succeeds.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_PACKER_H_
 
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "display_data/display_data_writer.h"
+#include "display_data/picture_limits.h"
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_prep.h"
@@ -61,9 +62,6 @@ class PreparedRows {
 
 class PicturePacker {
  public:
-  static constexpr uint32_t kMostSide = 65535;
-  static constexpr uint64_t kNoCap = UINT64_MAX;
-
   // A picture begun: an index into slots().
   struct Slot {
     size_t index = 0;
@@ -76,7 +74,16 @@ class PicturePacker {
     bool soft = false;  // some row had a soft edge
   };
 
-  explicit PicturePacker(FileSystem& files = RealFileSystem(), uint64_t most_pixel_bytes = kNoCap);
+  explicit PicturePacker(FileSystem& files = RealFileSystem(), PixelCap cap = {});
+
+  // For the next Begin: the order of each pixel's bytes (low first when
+  // never set), and a C source of the pair at `path` (none when empty); see
+  // display_data_writer.h.
+  void SetByteOrder(ByteOrder order) { writer_.SetByteOrder(order); }
+  void SetCSource(std::string path) {
+    c_source_ = !path.empty();
+    writer_.SetCSource(std::move(path));
+  }
 
   // Checks that the names give pictures.h's constants (picture_names.h), then
   // opens the new files in `folder` (DisplayDataWriter::Open, which calls
@@ -84,6 +91,11 @@ class PicturePacker {
   // the order of `names`; every row is prepared with `options`.
   Status Begin(const std::string& folder, const std::vector<std::string>& names,
                const PrepOptions& options, const LockWaiting& waiting = nullptr);
+  // Also writes `text` as `name` beside the four files, in the same commit
+  // (rgb565pack's sources.txt, source_list.h); given before Begin.
+  void AlsoWrite(const std::string& name, std::string text) {
+    also_.push_back({name, std::move(text)});
+  }
   // Replaces the four files with the new ones. Inconsistent, and nothing
   // replaced, unless every picture is in with exactly its height of rows.
   // `at_commit_point` may still call it off (DisplayDataWriter::Commit).
@@ -129,16 +141,18 @@ class PicturePacker {
   // What Finish finds wrong with the slots: a line for each, or empty.
   std::string SlotProblems() const;
 
-  uint64_t most_pixel_bytes_;
+  PixelCap cap_;
   DisplayDataWriter writer_;
   PrepOptions options_;
   std::vector<std::string> names_, constants_;
+  std::vector<DisplayDataWriter::TextFile> also_;  // names and texts: AlsoWrite
   std::vector<SlotFacts> slots_;
   PreparedRows rows_;           // for AddRows from RGBA
   uint64_t pixel_bytes_ = 0;    // of the pictures begun
   uint64_t written_bytes_ = 0;  // of BMPDATA.BIN, written so far
   uint64_t packing_ = 0;        // counts the Begins
   bool open_ = false;
+  bool c_source_ = false;
 };
 
 }  // namespace rgb565pack

@@ -155,5 +155,25 @@ TEST(PicturePackerTest, SlotsKeepTheOffsetAndTheSoftEdges) {
   EXPECT_TRUE(packer.Finish().ok());
 }
 
+// The packer places a picture at the
+// last even start, 0xFFFFFFFE, and none at 0x100000000, judged when the
+// picture is begun (its pixels never written: only the entries matter).
+TEST(PicturePackerTest, PlacesPicturesUpTo4Gibibytes) {
+  TempDir dir;
+  PicturePacker packer;
+  ASSERT_TRUE(packer.Begin(dir.path().string(), {"a.png", "b.png", "c.png", "d.png"}, {}).ok());
+  PicturePacker::Slot slot;
+  EXPECT_TRUE(packer.BeginPicture(65535, 32767, &slot).ok());
+  EXPECT_TRUE(packer.BeginPicture(49151, 2, &slot).ok());
+  EXPECT_EQ(packer.pixel_bytes(), 0xFFFFFFFEu);
+  EXPECT_TRUE(packer.BeginPicture(1, 1, &slot).ok());
+  const Status past = packer.BeginPicture(2, 2, &slot);
+  EXPECT_TRUE(past.IsTooLarge());
+  EXPECT_EQ(past.message(),
+            "cannot place d.png: its pixels would start at byte 4294967296 of BMPDATA.BIN, past "
+            "the 4 GiB that TABLE.BIN's 32-bit offset can hold");
+  packer.Abandon();
+}
+
 }  // namespace
 }  // namespace rgb565pack

@@ -15,15 +15,19 @@
 // formats, and says which library it lacks when given such a picture.
 //
 // Rows are decoded as they are asked for where the format allows it (a
-// non-interlaced PNG, a JPEG that is not turned), so that memory stays small
-// for a large picture; otherwise the picture is decoded whole first.
+// non-interlaced PNG or GIF, a baseline JPEG that is not turned), so that
+// memory stays small for a large picture; otherwise the picture is decoded
+// whole first, and one whose whole decode would take more than
+// kMostWholeDecodeBytes (picture_limits.h) is refused from its header.
 #ifndef RGB565PACK_PICTURE_INPUT_PICTURE_READER_H_
 #define RGB565PACK_PICTURE_INPUT_PICTURE_READER_H_
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "display_data/picture_limits.h"
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_header.h"
@@ -51,11 +55,35 @@ class PictureReader {
   std::string colour_note_;
 };
 
-// Opens the picture at `path` through `files` and reads its header (see
-// ReadPictureHeader): gives the header's failures, the file system's, or
-// "cannot read PATH: this rgb565pack reads no WebP pictures (it was built
-// without libwebp)".
+// What a picture file says of itself before any of it is decoded.
+struct PictureHead {
+  PictureHeader header;
+  uint64_t length = 0;               // the file's, when its head was read
+  int64_t changed = 0;               // its time of change then (FileFacts::changed)
+  std::string colour_note;           // as PictureReader::colour_note()
+  std::vector<uint8_t> first_bytes;  // the file's first KiB at most, not read again
+  // What this build's decoder holds to decode it whole; no bytes for a
+  // picture decoded row by row.
+  WholeDecode whole;
+};
+
+// Reads the head of the picture at `path` through `files`: as few first bytes
+// as its header needs (ReadPictureHeader), nothing decoded. Gives the
+// header's failures or the file system's. It does not judge the size: see
+// CheckWholeDecode (picture_limits.h) and CheckSides.
+Status ReadPictureHead(FileSystem& files, const std::string& path, PictureHead* head);
+
+// Opens the picture at `path` through `files` to decode it: reads its head
+// (ReadPictureHead), refuses it where it would take too much memory to decode
+// (CheckWholeDecode), then starts its decoder. Gives those failures, the
+// decoder's, or "cannot read PATH: this rgb565pack reads no WebP pictures (it
+// was built without libwebp)".
 Status OpenPicture(FileSystem& files, const std::string& path,
+                   std::unique_ptr<PictureReader>* reader);
+// The same for a picture whose head was read already: the header is not read
+// again. A file that has changed since fails as its decoder finds it (its
+// caller compares the sizes decoded with the head's).
+Status OpenPicture(FileSystem& files, const std::string& path, const PictureHead& head,
                    std::unique_ptr<PictureReader>* reader);
 
 // The formats that this build decodes and the libraries it decodes them with,

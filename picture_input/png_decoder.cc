@@ -7,6 +7,13 @@
 // whose zlib check (Adler-32) is wrong: both tried in Chromium. Not checking
 // that sum is also a twentieth of the time it takes to read a PNG.
 //
+// Unlike Chromium, it refuses what libpng only warns about where the data is
+// wrong: a CRC error in any chunk, image data beyond the picture's rows. A
+// zlib stream that ends before the last row, and a file that ends before its
+// IEND (read after the last row), are refused as cut short. libpng's benign
+// errors stay warnings, so that those on metadata alone (a known incorrect
+// sRGB profile, a bad text chunk) leave the picture as browsers show it.
+//
 // libpng reports errors by longjmp to the setjmp of the call that failed;
 // nothing with a destructor is created between those two points, and the
 // read callback keeps the file's failures in the PictureFile before it calls
@@ -50,23 +57,43 @@ class PngReader final : public PictureReader {
     std::snprintf(self->words_, sizeof self->words_, "%s", message);
     png_longjmp(png, 1);
   }
-  static void OnWarning(png_structp, png_const_charp) {}
+  // A warning that the data is wrong is an error; others are not printed.
+  // Nothing with a destructor here: png_error longjmps.
+  static void OnWarning(png_structp png, png_const_charp message) {
+    for (const char* wrong : {"CRC error", "image data", "compressed data", "compression data"}) {
+      if (std::strstr(message, wrong) != nullptr) png_error(png, message);
+    }
+  }
   static void OnRead(png_structp png, png_bytep bytes, size_t count) {
     auto* self = static_cast<PngReader*>(png_get_io_ptr(png));
     size_t got = 0;
-    if (!self->file_->Read(bytes, count, &got) || got != count) png_error(png, "read");
+    if (!self->file_->Read(bytes, count, &got) || got != count) {
+      self->ran_out_ = self->file_->failure().ok();
+      png_error(png, "read");
+    }
   }
-  // What stopped libpng: the file's failure, its end, or libpng's own words.
+  // What stopped libpng: the file's failure, its end, image data that ends
+  // early, or libpng's own words. The file may have been read to its end
+  // before libpng found a fault: only libpng asking for more is its end.
   Status Failure() {
     if (!file_->failure().ok()) return failure_ = file_->failure();
-    if (file_->at_end()) return failure_ = file_->CutShort();
+    if (ran_out_) return failure_ = file_->CutShort();
+    if (std::strstr(words_, "Not enough image data") != nullptr) {
+      return failure_ = file_->CutShort("its PNG image data ends before its last row");
+    }
     return failure_ = file_->Corrupt(std::string(words_) + " (libpng)");
+  }
+  // After the last row: the chunks after the image data, up to IEND.
+  void FinishIfLast() {
+    if (++rows_read_ == header_.height) png_read_end(png_, nullptr);
   }
 
   std::unique_ptr<PictureFile> file_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   char words_[200] = "";
+  bool ran_out_ = false;  // libpng asked for bytes past the file's end
+  uint32_t rows_read_ = 0;
   Status failure_;
 };
 
@@ -77,6 +104,9 @@ Status PngReader::Start(bool* whole) {
   if (info_ == nullptr) return failure_ = file_->TooLarge();
   if (setjmp(png_jmpbuf(png_))) return Failure();
   png_set_read_fn(png_, this, OnRead);
+#if defined(PNG_BENIGN_ERRORS_SUPPORTED)
+  png_set_benign_errors(png_, 1);  // as warnings, which OnWarning judges
+#endif
 #if defined(PNG_IGNORE_ADLER32)
   png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
@@ -103,6 +133,7 @@ Status PngReader::DecodeWhole(DecodedPicture* picture) {
   for (uint32_t y = 0; y < picture->stored_height(); ++y) rows[y] = picture->stored_row(y);
   if (setjmp(png_jmpbuf(png_))) return Failure();
   png_read_image(png_, rows.data());
+  png_read_end(png_, nullptr);
   return Status::Ok();
 }
 
@@ -110,6 +141,7 @@ Status PngReader::ReadRow(uint8_t* rgba) {
   if (!failure_.ok()) return failure_;
   if (setjmp(png_jmpbuf(png_))) return Failure();
   png_read_row(png_, rgba, nullptr);
+  FinishIfLast();
   return Status::Ok();
 }
 

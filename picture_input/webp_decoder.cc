@@ -3,6 +3,8 @@
 // libwebp's default options (fancy upsampling, no dithering); of an animation,
 // the first frame on a transparent canvas (libwebpdemux). An EXIF chunk does
 // not turn a WebP in Chromium, so it is not applied here either.
+// libwebp's NOT_ENOUGH_DATA (and an incremental decoder's SUSPENDED at the
+// end of the data) is a file cut short; its BITSTREAM_ERROR, corrupt.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -19,6 +21,7 @@ namespace {
 Status FailureOf(const PictureFile& file, VP8StatusCode status) {
   switch (status) {
     case VP8_STATUS_NOT_ENOUGH_DATA:
+    case VP8_STATUS_SUSPENDED:  // an incremental decoder at the end of the data
       return file.CutShort();
     case VP8_STATUS_OUT_OF_MEMORY:
       return file.TooLarge();
@@ -60,7 +63,16 @@ Status DecodeFirstFrame(const PictureFile& file, const std::vector<uint8_t>& byt
   options.use_threads = 0;
   const WebPData data = {bytes.data(), bytes.size()};
   WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-  if (decoder == nullptr) return file.Corrupt("its animation cannot be read (libwebpdemux)");
+  if (decoder == nullptr) {
+    // The demuxer takes only whole files; read in part, it tells a file
+    // that ends early from one that is wrong.
+    WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+    WebPDemuxDelete(WebPDemuxPartial(&data, &state));
+    if (state == WEBP_DEMUX_PARSING_HEADER || state == WEBP_DEMUX_PARSED_HEADER) {
+      return file.CutShort();
+    }
+    return file.Corrupt("its animation cannot be read (libwebpdemux)");
+  }
   WebPAnimInfo info;
   uint8_t* canvas = nullptr;
   int timestamp = 0;

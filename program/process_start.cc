@@ -15,6 +15,9 @@
 
 #include <csignal>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rgb565pack {
 
@@ -33,6 +36,14 @@ ProcessStart PrepareProcess() {
   }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#if defined(__GLIBC__)
+  // A picture decoded whole is one large block, given back once it is
+  // packed. glibc would raise its threshold for giving such blocks their own
+  // mapping to the largest one freed, and keep the later ones in each
+  // thread's heap, where their memory stays the program's: with a few
+  // workers, a peak of twice the decodes' own.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   // Windows needs none of this: its C runtime marks a missing standard handle's
   // number as taken at start, so no file gets it, and it has no such signals.

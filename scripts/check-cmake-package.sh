@@ -99,6 +99,32 @@ packing='rgb565pack: packing [0-9]+ pictures for consumer'
 main_compiled='Building C object .*/main\.c\.o'
 pair_compiled='Building C object .*/rgb565pack_pair\.c\.o'
 
+# The adapters' targets: each names files that the package holds.
+mkdir -p "$work/targets"
+cat >"$work/targets/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(targets NONE)
+find_package(rgb565pack 1.0 CONFIG REQUIRED)
+foreach(adapter reader lvgl esp_lcd zephyr tft_espi)
+  if(NOT TARGET rgb565pack::${adapter})
+    message(FATAL_ERROR "no target rgb565pack::${adapter}")
+  endif()
+  get_target_property(sources rgb565pack::${adapter} INTERFACE_SOURCES)
+  get_target_property(includes rgb565pack::${adapter} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(path IN LISTS includes sources)
+    if(path AND NOT EXISTS "${path}")
+      message(FATAL_ERROR "rgb565pack::${adapter} names ${path}, which is not there")
+    endif()
+  endforeach()
+endforeach()
+get_target_property(header_only rgb565pack::tft_espi INTERFACE_SOURCES)
+if(header_only OR NOT EXISTS "${includes}/rgb565pack_tft_espi.h")
+  message(FATAL_ERROR "rgb565pack::tft_espi is its header alone")
+endif()
+EOF
+step cmake -S "$work/targets" -B "$work/targets/build" -DCMAKE_PREFIX_PATH="$prefix"
+echo "targets: rgb565pack::reader, ::lvgl, ::esp_lcd, ::zephyr and ::tft_espi name the package's files"
+
 # Natively.
 copy_consumer native-source
 native=$work/native
@@ -128,6 +154,18 @@ printed "native, zebra.png added" yes "$packing"
 printed "native, zebra.png added" yes "$main_compiled"
 "$native/consumer" "$native/pictures" >"$work/drawn.txt"
 check_drawn "native, zebra.png added" --dither=ordered
+
+# BYTE_ORDER and C_SOURCE: the mark, the constant, and pictures.c compiled
+# into the target with its flags (-Wall -Wextra -Wpedantic -Werror).
+step cmake "$native" -DPICTURE_OPTIONS="BYTE_ORDER;high-first;C_SOURCE"
+step cmake --build "$native" -j2
+printed "native, BYTE_ORDER high-first C_SOURCE" yes 'Building C object .*/pictures\.c\.o'
+if [ "$(cat "$native/pictures/byte_order.txt")" != high-first ] ||
+  ! grep -q '^#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1$' "$native/pictures/pictures.h"; then
+  echo "native, BYTE_ORDER high-first: no mark, or pictures.h does not say it"
+  exit 1
+fi
+echo "native, BYTE_ORDER high-first C_SOURCE: marked, and pictures.c compiled"
 
 # For the micro:bit.
 if ! command -v arm-none-eabi-gcc >/dev/null || ! command -v qemu-system-arm >/dev/null; then

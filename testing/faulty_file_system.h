@@ -58,6 +58,10 @@ class FaultyFileSystem final : public FileSystemWrapper {
     if (const int error = Strike(Call::kCreateNew, path)) return OpenFailure("create", path, error);
     return FileSystemWrapper::CreateNew(path, file);
   }
+  Status CreateNewUnmarked(const std::string& path, File* file) override {
+    if (const int error = Strike(Call::kCreateNew, path)) return OpenFailure("create", path, error);
+    return FileSystemWrapper::CreateNewUnmarked(path, file);
+  }
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
     if (const int error = Strike(Call::kWrite, file.path())) {
       return IoFailure("write", file.path(), error);

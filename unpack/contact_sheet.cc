@@ -28,6 +28,8 @@ constexpr char kStyle[] =
     img { image-rendering: pixelated; display: block; outline: 1px solid #ddd; }
     .warning { margin: 0.6em 0 0; color: #8a1c00; font-size: 0.9em; }
     .none { color: #777; font-size: 0.85em; }
+    .changed img { outline: 3px solid #c60; }
+    .changed figcaption, .missing { color: #8a1c00; font-weight: bold; }
     @media print { body { margin: 0; } .card { border-color: #888; } })";
 
 std::string Escape(const std::string& text) {
@@ -81,12 +83,28 @@ std::string Card(const ContactSheetCard& card) {
   } else {
     html += Figure(file_name, "panel (RGB565)", shown.width, shown.height);
   }
-  if (card.has_source) {
-    // Links take "/" on every system.
-    html += Figure(std::string("../") + kPictureFolder + "/" + file_name, "source", shown.width,
-                   shown.height);
-  } else {
-    html += std::string("        <p class=\"none\">no source in ") + kPictureFolder + "</p>\n";
+  const std::string label = Escape(card.source_label);
+  using Source = ContactSheetCard::Source;
+  switch (card.source) {
+    case Source::kAsPacked:
+      html += Figure(card.source_link, "source: " + label, shown.width, shown.height);
+      break;
+    case Source::kChanged:
+      html += "        <figure class=\"changed\"><img src=\"" + card.source_link + "\" width=\"" +
+              std::to_string(shown.width) + "\" height=\"" + std::to_string(shown.height) +
+              "\" alt=\"" + label + " now\"><figcaption>changed since packing: " + label +
+              " now, not what was packed</figcaption></figure>\n";
+      break;
+    case Source::kMissing:
+      html += "        <p class=\"missing\">source missing: " + label +
+              " was moved or removed since packing</p>\n";
+      break;
+    case Source::kNone:
+      html +=
+          card.sources_recorded
+              ? std::string("        <p class=\"none\">no source recorded</p>\n")
+              : std::string("        <p class=\"none\">no source in ") + kPictureFolder + "</p>\n";
+      break;
   }
   html += "      </div>\n";
   if (!card.source_differences.empty()) {
@@ -111,10 +129,37 @@ std::string ContactSheetHtml(const std::vector<ContactSheetCard>& cards, uint64_
       "  <title>rgb565unpack: contact sheet</title>\n  <style>\n";
   html += kStyle;
   html += "\n  </style>\n</head>\n<body>\n  <h1>Contact sheet</h1>\n";
-  html += "  <p class=\"summary\">" + std::to_string(cards.size()) + " pictures, " +
-          std::to_string(pixel_bytes) +
-          " bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree. Each picture as the panel "
-          "will show it (RGB565), beside its source in BMP_FILE as the browser draws it.</p>\n";
+  size_t counts[4] = {};
+  bool recorded = false;
+  for (const ContactSheetCard& card : cards) {
+    ++counts[static_cast<size_t>(card.source)];
+    recorded = recorded || card.sources_recorded;
+  }
+  using Source = ContactSheetCard::Source;
+  const size_t as_packed = counts[static_cast<size_t>(Source::kAsPacked)];
+  const size_t changed = counts[static_cast<size_t>(Source::kChanged)];
+  const size_t missing = counts[static_cast<size_t>(Source::kMissing)];
+  const size_t none = counts[static_cast<size_t>(Source::kNone)];
+  const std::string where =
+      recorded ? "the file it was packed from" : std::string("its source in ") + kPictureFolder;
+  std::string summary = std::to_string(cards.size()) + " pictures, " + std::to_string(pixel_bytes) +
+                        " bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree. Each picture as "
+                        "the panel will show it (RGB565)";
+  if (as_packed == cards.size() && !cards.empty()) {
+    summary += ", beside " + where + " as the browser draws it.";
+  } else {
+    summary += ". Beside " + where + ", as the browser draws it: " + std::to_string(as_packed) +
+               " of " + std::to_string(cards.size());
+    if (changed != 0) summary += "; " + std::to_string(changed) + " changed since packing";
+    if (missing != 0) summary += "; " + std::to_string(missing) + " missing";
+    if (none != 0) {
+      summary +=
+          "; " + std::to_string(none) +
+          (recorded ? " with no source recorded" : std::string(" with none in ") + kPictureFolder);
+    }
+    summary += ".";
+  }
+  html += "  <p class=\"summary\">" + summary + "</p>\n";
   html += "  <main class=\"cards\">\n";
   for (const ContactSheetCard& card : cards) html += Card(card);
   html += "  </main>\n</body>\n</html>\n";

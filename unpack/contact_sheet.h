@@ -3,11 +3,14 @@
 // draws it, so that a picture that came out wrong is seen at a glance.
 //
 // The page is plain HTML and CSS, with no script and nothing fetched from the
-// network. It links only to files inside the working directory, by relative
-// paths with "/" (which browsers take on every system): NNN.bmp beside it, and
-// ../BMP_FILE/NNN.bmp for a source that exists. Only fixed names, numbers, the
-// layout warning's words and the pictures' names from BMP_FILE/names.txt go
-// into the page, and those words and names are escaped.
+// network. It links by relative paths with "/" (which browsers take on every
+// system) to NNN.bmp beside it and to each source that is there: the file
+// that sources.txt names (picture mode), or BMP_FILE/NNN.bmp (a numbered
+// series). A recorded source whose length or time of change differs is shown
+// marked as changed, and a missing one is named as missing; the summary line
+// counts them. Only fixed names, numbers, links escaped as URLs, the layout
+// warning's words and the pictures' names and paths go into the page, and
+// those words, names and paths are escaped.
 #ifndef RGB565PACK_UNPACK_CONTACT_SHEET_H_
 #define RGB565PACK_UNPACK_CONTACT_SHEET_H_
 
@@ -25,7 +28,16 @@ struct ContactSheetCard {
   TableEntry entry;
   // The picture's name from BMP_FILE/names.txt ("splash.png"), or empty.
   std::string name;
-  bool has_source = false;
+  // Its source: none, the file that was packed, a recorded file that has
+  // changed since, or a recorded one that is gone.
+  enum class Source { kNone, kAsPacked, kChanged, kMissing };
+  Source source = Source::kNone;
+  // Whether the sources come from sources.txt, rather than BMP_FILE.
+  bool sources_recorded = false;
+  // The link from the page to the source, escaped as a URL, and the source's
+  // path as the user knows it ("icons/logo.png", "BMP_FILE/000.bmp").
+  std::string source_link;
+  std::string source_label;
   // No preview could be written: a BMP of this size would pass the 4 GiB that
   // its 32-bit size field holds.
   bool preview_too_large = false;

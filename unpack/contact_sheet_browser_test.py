@@ -6,6 +6,8 @@ on it must have loaded, with its natural size equal to the table's xsize x
 ysize, and be drawn at the zoom or scale its card states, within 320 x 320; no
 card may overlap another, and every card must lie inside the page, where
 scrolling reaches it. A screenshot of the page is kept for a person to look at.
+In picture mode (rgb565pack -o out icons/, then rgb565unpack out), every source
+must load beside its preview through the link that the page gives it.
 
     contact_sheet_browser_test.py --build BUILD_DIR
 
@@ -113,6 +115,56 @@ class ResultParser(html.parser.HTMLParser):
     def handle_data(self, data):
         if self.inside:
             self.text += data
+
+
+def probed_images(chromium, page_path):
+    """What the browser made of every image on the page: (card, src, loaded,
+    natural width, natural height)."""
+    with open(page_path, encoding="utf-8") as f:
+        page = f.read()
+    probe_page = os.path.join(os.path.dirname(page_path), "probe.html")
+    with open(probe_page, "w", encoding="utf-8") as f:
+        f.write(page.replace("</body>", PROBE + "</body>"))
+    with tempfile.TemporaryDirectory() as profile:
+        dom = subprocess.run(chromium_command(chromium, profile) +
+                             ["--dump-dom", "file://" + probe_page],
+                             capture_output=True, text=True, timeout=120).stdout
+    os.remove(probe_page)
+    result = ResultParser()
+    result.feed(dom)
+    return [line.split()[:5] for line in result.text.splitlines()
+            if line.split()[0] not in ("card", "page")]
+
+
+def picture_mode_failures(build, chromium):
+    """Sources recorded by a picture run, in a folder of their own and with
+    a space in a name, load beside their previews."""
+    work = os.path.join(build, "contact_sheet_browser_pictures")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "icons"))
+    sizes = {"a b.bmp": (24, 16), "tree.bmp": (9, 30)}
+    for name, (width, height) in sizes.items():
+        write_bmp(os.path.join(work, "icons", name), width, height,
+                  lambda x, y: (x * 10 & 255, y * 8 & 255, 200))
+    if subprocess.run([os.path.join(build, "rgb565pack"), "-q", "-o", "out", "icons"],
+                      cwd=work).returncode != 0:
+        return ["rgb565pack -o out icons failed"]
+    unpack = subprocess.run([os.path.join(build, "rgb565unpack"), "out"], cwd=work,
+                            capture_output=True, text=True)
+    if unpack.returncode != 0:
+        return ["rgb565unpack out failed: " + unpack.stderr]
+    failures = []
+    loaded = {}
+    for card, src, complete, natural_w, natural_h in probed_images(
+            chromium, os.path.join(work, "BMP_PREVIEW", "index.html")):
+        print("picture mode: %s %s: loaded %s, natural %s x %s" %
+              (card, src, complete, natural_w, natural_h))
+        loaded[src] = complete == "true" and (int(natural_w), int(natural_h))
+    for name, size in sizes.items():
+        src = "../icons/" + name.replace(" ", "%20")
+        if loaded.get(src) != size:
+            failures.append("picture mode: the source %s did not load as %d x %d" % (src, *size))
+    return failures
 
 
 def main():
@@ -223,6 +275,8 @@ def main():
         for src in (number + ".bmp", "../BMP_FILE/" + number + ".bmp"):
             if src not in seen:
                 failures.append("%s is not on the page" % src)
+
+    failures += picture_mode_failures(build, chromium)
 
     screenshot = os.path.join(build, "contact_sheet.png")
     with tempfile.TemporaryDirectory() as profile:

@@ -16,7 +16,9 @@ bool IsPreviewStart(const uint8_t* start, size_t length) {
 }
 
 PreviewBmpWriter::PreviewBmpWriter(FileSystem& files, size_t block_bytes)
-    : files_(files), block_bytes_(block_bytes), bmp_file_(block_bytes, files) {}
+    : files_(files), block_bytes_(block_bytes), bmp_file_(block_bytes, files) {
+  bmp_file_.WriteAsView();  // a preview is made again from BMPDATA.BIN at will
+}
 
 Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
                                const std::string& bmp_path, const InterruptFlag* interrupt) {
@@ -28,9 +30,17 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
                             " bytes, past the 4 GiB that a BMP's size field holds, so it has "
                             "no preview");
   }
-  if (Status opened = bmp_file_.Open(bmp_path, OutputFile::Mode::kReplace); !opened.ok()) {
-    return opened;
+  const bool rewriting = OpenOwnPreview(bmp_path);
+  if (!rewriting) {
+    if (Status opened = bmp_file_.Open(bmp_path, OutputFile::Mode::kReplace); !opened.ok()) {
+      return opened;
+    }
   }
+  // A preview rewritten where it stands and left half done is not left.
+  const auto abandon = [&] {
+    bmp_file_.Abandon();
+    if (rewriting) (void)files_.Remove(bmp_path);
+  };
   auto header = EncodeBmpHeader(entry.xsize, entry.ysize);
   std::copy(std::begin(kPreviewMark), std::end(kPreviewMark), header.begin() + 6);
   Status written = bmp_file_.Write(header.data(), header.size());
@@ -43,7 +53,7 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
   // Blocks from the bottom of the picture up; within a block, rows bottom up.
   for (size_t bottom = entry.ysize; bottom > 0 && written.ok();) {
     if (interrupt != nullptr && interrupt->raised()) {
-      bmp_file_.Abandon();
+      abandon();
       return InterruptedBy(interrupt->signal());
     }
     const size_t top = bottom > rows_per_block ? bottom - rows_per_block : 0;
@@ -56,16 +66,32 @@ Status PreviewBmpWriter::Write(const File& pixel_data, const TableEntry& entry,
                                   ": it ends too early");
     }
     if (!read.ok()) {
-      bmp_file_.Abandon();
+      abandon();
       return read;
     }
+    if (byte_order_ == ByteOrder::kHighFirst) SwapRgb565Bytes(block_.data(), bytes / 2);
     for (size_t y = bottom; y > top && written.ok(); --y) {
       WidenRgb565ToBgr(&block_[(y - 1 - top) * packed_row_bytes], entry.xsize, bmp_row_.data());
       written = bmp_file_.Write(bmp_row_.data(), bmp_row_.size());
     }
     bottom = top;
   }
-  return bmp_file_.Close();
+  const Status closed = bmp_file_.Close();
+  if (!closed.ok() && rewriting) (void)files_.Remove(bmp_path);
+  return closed;
+}
+
+bool PreviewBmpWriter::OpenOwnPreview(const std::string& bmp_path) {
+  File file;
+  FileFacts facts;
+  if (!files_.OpenToRewrite(bmp_path, &file, &facts).ok()) return false;
+  uint8_t start[kPreviewMarkEnd] = {};
+  size_t got = 0;
+  if (!facts.owned_by_me || facts.names != 1 ||
+      !files_.ReadAt(file, 0, start, sizeof start, &got).ok() || !IsPreviewStart(start, got)) {
+    return false;
+  }
+  return bmp_file_.WriteOverOpen(std::move(file)).ok();
 }
 
 }  // namespace rgb565pack

@@ -4,7 +4,9 @@
 #include "unpack/preview_bmp.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "bitmap_input/bmp_layout.h"
@@ -60,6 +62,58 @@ TEST(PreviewBmpWriterTest, AnyBlockSizeGivesTheSameBmp) {
     }
   }
 }
+
+#if !defined(_WIN32)
+uint64_t InodeOf(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
+}
+
+// An earlier preview is written over where it stands only when it is this
+// program's own with no other name; anything else at the name is replaced by
+// a new file, and what shared or led to the old one keeps its bytes.
+TEST(PreviewBmpWriterTest, WritesOverOnlyItsOwnPreviewWithOneName) {
+  std::string data;
+  for (unsigned i = 0; i < 2 * 12; ++i) data += static_cast<char>(i * 29 + 3);
+  const TableEntry entry = {0, 3, 4, 0};
+  const std::string expected = ExpectedBmp(data, 3, 4);
+  const struct {
+    const char* what;
+    bool second_name, link, marked, in_place;
+  } cases[] = {
+      {"its own preview", false, false, true, true},
+      {"its own preview with a second name", true, false, true, false},
+      {"a link to its own preview", false, true, true, false},
+      {"a BMP without the mark", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteBytes(dir / "BMPDATA.BIN", data);
+    File pixel_data;
+    FileFacts facts;
+    ASSERT_TRUE(RealFileSystem().OpenForReading(dir / "BMPDATA.BIN", &pixel_data, &facts).ok());
+    std::string old = ExpectedBmp(std::string(24, '\x55'), 3, 4);
+    if (!c.marked) old.replace(6, 4, std::string(4, '\0'));
+    const std::string held = c.link ? dir / "elsewhere.bmp" : dir / "000.bmp";
+    WriteBytes(held, old);
+    if (c.link) std::filesystem::create_symlink(held, dir / "000.bmp");
+    if (c.second_name) std::filesystem::create_hard_link(held, dir / "other.bmp");
+    const uint64_t inode = InodeOf(dir / "000.bmp");
+    PreviewBmpWriter writer(RealFileSystem());
+    ASSERT_TRUE(writer.Write(pixel_data, entry, dir / "000.bmp").ok());
+    EXPECT_EQ(ReadBytes(dir / "000.bmp"), expected);
+    EXPECT_EQ(InodeOf(dir / "000.bmp") == inode, c.in_place);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "000.bmp"));
+    if (c.link) {
+      EXPECT_EQ(ReadBytes(held), old);
+    }
+    if (c.second_name) {
+      EXPECT_EQ(ReadBytes(dir / "other.bmp"), old);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace rgb565pack

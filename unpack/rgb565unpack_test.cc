@@ -604,7 +604,7 @@ TEST(Rgb565UnpackTest, AQuotedFolder) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "rgb565unpack: cannot open 'x'$'\\033''[2J/BMP_DATA/TABLE.BIN': No such "
-            "file or directory\n");
+            "file or directory; there is no folder 'x'$'\\033''[2J'\n");
 }
 
 // Each card is titled with its picture's name from BMP_FILE/names.txt, as
@@ -619,6 +619,135 @@ TEST(Rgb565UnpackTest, TitlesCardsWithTheirNames) {
   EXPECT_NE(page.find("<h2>001 &lt;img src=x onerror=alert(1)&gt;.png</h2>"), std::string::npos);
   EXPECT_NE(page.find("<h2>002</h2>"), std::string::npos);
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+}
+
+// rgb565unpack takes the folder that holds the pair, whatever wrote it there,
+// or the folder above it; previews go beside the pair's folder, or to -o.
+TEST(Rgb565UnpackTest, TakesTheFolderThatHoldsThePair) {
+  const struct {
+    const char* what;
+    const char* pack;      // rgb565pack's arguments, in the working directory
+    const char* unpack;    // rgb565unpack's
+    const char* previews;  // where the previews go, from the working directory
+  } cases[] = {
+      {"-o out", "-o out icons", "out", "BMP_PREVIEW"},
+      {"a <target>_pictures folder", "-o build/app_pictures icons", "build/app_pictures/",
+       "build/BMP_PREVIEW"},
+      {"BMP_DATA itself", "icons", "BMP_DATA", "BMP_PREVIEW"},
+      {"the folder above BMP_DATA", "icons", ".", "BMP_PREVIEW"},
+      {"the folder above, by name", "-o sub/BMP_DATA icons", "sub", "sub/BMP_PREVIEW"},
+      {"-o for the previews", "-o out icons", "-o views out", "views"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path work = dir.path() / "work";
+    fs::create_directories(work / "icons");
+    fs::create_directories(work / "build");
+    fs::create_directories(work / "sub");  // -o makes only the last folder (for now)
+    ASSERT_TRUE(WriteBmpFile((work / "icons" / "logo one.bmp").string(), 6, 4, Pattern));
+    ASSERT_TRUE(WriteBmpFile((work / "icons" / "tree.bmp").string(), 3, 5, Pattern));
+    ASSERT_EQ(RunProgram("rgb565pack", work, c.pack, dir.path()).status, 0);
+    const RunResult check =
+        RunProgram("rgb565unpack", work, std::string("--check ") + c.unpack, dir.path());
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("2 pictures, 78 bytes of pixel data"), std::string::npos);
+    const RunResult run = RunProgram("rgb565unpack", work, c.unpack, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string page = ReadBytes(work / c.previews / "index.html");
+    EXPECT_TRUE(fs::exists(work / c.previews / "001.bmp"));
+    EXPECT_NE(page.find("beside the file it was packed from"), std::string::npos);
+    // Each source, linked from the previews' folder.
+    const std::string up =
+        std::string(c.previews).find('/') != std::string::npos ? "../../" : "../";
+    EXPECT_NE(page.find("<img src=\"" + up + "icons/logo%20one.bmp\""), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"" + up + "icons/tree.bmp\""), std::string::npos);
+  }
+}
+
+// A folder that holds no pair gets a hint: the folders within that hold one.
+TEST(Rgb565UnpackTest, AFolderWithNoPairGetsAHint) {
+  TempDir dir;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "icons");
+  fs::create_directories(work / "empty");
+  ASSERT_TRUE(WriteBmpFile((work / "icons" / "a.bmp").string(), 2, 2, Pattern));
+  ASSERT_EQ(RunProgram("rgb565pack", work, "-o out icons", dir.path()).status, 0);
+  const struct {
+    const char* arguments;
+    std::string err;
+  } cases[] = {
+      {"", "cannot open " + ProgramPath("./BMP_DATA/TABLE.BIN") +
+               ": No such file or directory; name the folder that rgb565pack wrote the pair to "
+               "(its -o folder, the CMake function's <target>_pictures, BMP_DATA) or the folder "
+               "that holds it: rgb565unpack out"},
+      {"--check empty",
+       "cannot open " + ProgramPath("empty/BMP_DATA/TABLE.BIN") +
+           ": No such file or directory; empty holds no TABLE.BIN either; name the folder that "
+           "rgb565pack wrote the pair to (its -o folder, the CMake function's "
+           "<target>_pictures, BMP_DATA) or the folder that holds it"},
+      {"gone", "cannot open " + ProgramPath("gone/BMP_DATA/TABLE.BIN") +
+                   ": No such file or directory; there is no folder gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const RunResult run = RunProgram("rgb565unpack", work, c.arguments, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Lines("rgb565unpack: " + c.err + "\n"));
+  }
+  EXPECT_FALSE(fs::exists(work / "BMP_PREVIEW"));
+}
+
+// -o takes the safety rules of BMP_PREVIEW: the pair's folder, the folder of
+// the sources and the folder that holds the pair are refused.
+TEST(Rgb565UnpackTest, PreviewsGoNowhereNearThePairOrTheSources) {
+  TempDir dir;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "icons");
+  ASSERT_TRUE(WriteBmpFile((work / "icons" / "000.bmp").string(), 2, 2, Pattern));
+  ASSERT_EQ(RunProgram("rgb565pack", work, "-o out icons", dir.path()).status, 0);
+  const std::string before = ReadBytes(work / "icons" / "000.bmp");
+  for (const char* previews : {"out", "icons", "."}) {
+    SCOPED_TRACE(previews);
+    const RunResult run =
+        RunProgram("rgb565unpack", work, std::string("-o ") + previews + " out", dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(": previews are not written over the files there"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(ReadBytes(work / "icons" / "000.bmp"), before);
+  EXPECT_FALSE(fs::exists(work / "out" / "index.html"));
+  EXPECT_FALSE(fs::exists(work / "icons" / "index.html"));
+}
+
+// A source changed since packing is marked, a missing one named; a classic
+// run over a picture run's BMP_DATA leaves no sources.txt that names them.
+TEST(Rgb565UnpackTest, TellsSourcesThatChangedSincePacking) {
+  PackedDirectory dir;
+  const fs::path work = dir.work();
+  fs::create_directories(work / "icons");
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    ASSERT_TRUE(WriteBmpFile((work / "icons" / name).string(), 4, 4, Pattern));
+  }
+  ASSERT_EQ(RunProgram("rgb565pack", work, "icons", dir.work().parent_path()).status, 0);
+  WriteBytes(work / "icons" / "b.bmp", ReadBytes(work / "icons" / "b.bmp") + "x");
+  fs::remove(work / "icons" / "c.bmp");
+  ASSERT_EQ(dir.Unpack().status, 0);
+  std::string page = ReadBytes(dir.Previews() / "index.html");
+  EXPECT_NE(page.find("<figure><img src=\"../icons/a.bmp\""), std::string::npos);
+  EXPECT_NE(page.find("<figure class=\"changed\"><img src=\"../icons/b.bmp\""), std::string::npos);
+  EXPECT_NE(page.find("source missing: " + ProgramPath("icons/c.bmp")), std::string::npos);
+  EXPECT_NE(page.find(": 1 of 3; 1 changed since packing; 1 missing."), std::string::npos);
+
+  // The numbered series again: sources.txt names none, the sheet shows BMP_FILE.
+  EXPECT_EQ(dir.Pack().status, 1);
+  EXPECT_EQ(ReadBytes(work / "BMP_DATA" / "sources.txt").find("icons"), std::string::npos);
+  ASSERT_EQ(dir.Unpack().status, 0);
+  page = ReadBytes(dir.Previews() / "index.html");
+  EXPECT_NE(page.find("<figure><img src=\"../BMP_FILE/002.bmp\""), std::string::npos);
+  EXPECT_EQ(page.find("icons/"), std::string::npos);
 }
 
 }  // namespace

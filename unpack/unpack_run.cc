@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "bitmap_input/bmp_layout.h"
+#include "display_data/byte_order.h"
+#include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/picture_names.h"
+#include "display_data/source_list.h"
 #include "display_data/table_entry.h"
 #include "files/file_system.h"
 #include "files/folder_lock.h"
 #include "files/output_file.h"
+#include "files/path.h"
 #include "files/printable_name.h"
 #include "files/replacement.h"
 #include "files/status.h"
@@ -31,6 +36,68 @@ std::string EntryName(uint64_t index) {
   return "TABLE.BIN entry " + std::to_string(index) + " (bytes " +
          std::to_string(index * kTableEntryBytes) + "-" +
          std::to_string(index * kTableEntryBytes + kTableEntryBytes - 1) + ")";
+}
+
+// Where a run reads and writes.
+struct Places {
+  std::string pair;      // the folder that holds TABLE.BIN and BMPDATA.BIN
+  std::string beside;    // the folder that holds it, with BMP_FILE for a numbered series
+  std::string previews;  // where the previews go
+};
+
+bool Holds(FileSystem& files, const std::string& folder, const std::string& name) {
+  FileFacts facts;
+  return files.Look(JoinPath(folder, name), &facts).ok() && facts.kind != FileFacts::Kind::kMissing;
+}
+
+// The hint for a pair that is not where it was looked for: a missing folder
+// is named, and so are folders within that hold a pair.
+std::string MissingPairHint(FileSystem& files, const std::string& given, bool named) {
+  FileFacts facts;
+  if (named && files.LookThrough(given, &facts).ok() && facts.kind == FileFacts::Kind::kMissing) {
+    return "there is no folder " + PrintableName(given);
+  }
+  std::vector<std::string> names, holders;
+  if (!named && Holds(files, given, kTableName)) holders.push_back(".");
+  if (files.ListFolder(given, &names).ok()) {
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string folder = named ? JoinPath(given, name) : name;
+      if (name[0] != '.' && holders.size() < 3 && Holds(files, folder, kTableName)) {
+        holders.push_back(folder);
+      }
+    }
+  }
+  std::string hint =
+      std::string(named ? PrintableName(given) + " holds no " + kTableName + " either; name"
+                        : "name") +
+      " the folder that rgb565pack wrote the pair to (its -o folder, the CMake "
+      "function's <target>_pictures, " +
+      kDataFolder + ") or the folder that holds it";
+  for (size_t i = 0; i < holders.size(); ++i) {
+    hint += (i == 0 ? ": " : ", ") + std::string("rgb565unpack ") + PrintableName(holders[i]);
+  }
+  return hint;
+}
+
+// The folder that holds the pair: the one given when it holds TABLE.BIN,
+// else its BMP_DATA; with none given, ./BMP_DATA as ever. A pair found
+// nowhere is NotFound with the way to it.
+Status FindPair(FileSystem& files, const UnpackOptions& options, Places* places) {
+  const bool named = !options.folder.empty();
+  const std::string given = named ? WithoutTrailingSeparators(options.folder) : ".";
+  if (named && Holds(files, given, kTableName)) {
+    places->pair = given;
+    places->beside = ParentOf(given);
+  } else {
+    places->pair = InFolder(given, kDataFolder);
+    places->beside = given;
+  }
+  places->previews = options.preview_folder.empty() ? InFolder(places->beside, kPreviewFolder)
+                                                    : options.preview_folder;
+  if (Holds(files, places->pair, kTableName)) return Status::Ok();
+  return Status::NotFound("cannot open " + PrintableName(JoinPath(places->pair, kTableName)) +
+                          ": No such file or directory; " + MissingPairHint(files, given, named));
 }
 
 // One of BMP_DATA's files, open for reading, with what it was when opened.
@@ -253,28 +320,30 @@ std::string HomeFolder() {
 }
 
 // Refuses a preview folder that is, or leads to, the folder of the pictures
-// or of the pair, DIR itself or the user's home folder: folders of the user's
-// own files, which are no place for previews.
-Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
+// (BMP_FILE, or any folder of a recorded source) or of the pair, the folder
+// that holds the pair, or the user's home folder: folders of the user's own
+// files, which are no place for previews.
+Status CheckPreviewFolder(FileSystem& files, const Places& places,
+                          const std::vector<std::string>& source_folders) {
   FileFacts previews;
-  if (Status looked = files.LookThrough(InFolder(dir, kPreviewFolder), &previews); !looked.ok()) {
+  if (Status looked = files.LookThrough(places.previews, &previews); !looked.ok()) {
     return looked;
   }
   const std::string home = HomeFolder();
-  const struct {
-    std::string path, shown;
-  } others[] = {
-      {InFolder(dir, kPictureFolder), PrintableName(InFolder(dir, kPictureFolder))},
-      {InFolder(dir, kDataFolder), PrintableName(InFolder(dir, kDataFolder))},
-      {dir, PrintableName(dir) + ", the folder that holds it"},
+  std::vector<std::pair<std::string, std::string>> others = {
+      {InFolder(places.beside, kPictureFolder),
+       PrintableName(InFolder(places.beside, kPictureFolder))},
+      {places.pair, PrintableName(places.pair)},
+      {places.beside, PrintableName(places.beside) + ", the folder that holds it"},
       {home, PrintableName(home) + ", your home folder"},
   };
-  for (const auto& other : others) {
+  for (const std::string& folder : source_folders) {
+    others.push_back({folder, PrintableName(folder) + ", a folder of the pictures' sources"});
+  }
+  for (const auto& [path, shown] : others) {
     FileFacts facts;
-    if (!other.path.empty() && files.LookThrough(other.path, &facts).ok() &&
-        previews.SameFileAs(facts)) {
-      return Status::NotRegularFile(PrintableName(InFolder(dir, kPreviewFolder)) + " is " +
-                                    other.shown +
+    if (!path.empty() && files.LookThrough(path, &facts).ok() && previews.SameFileAs(facts)) {
+      return Status::NotRegularFile(PrintableName(places.previews) + " is " + shown +
                                     ": previews are not written over the files there; make " +
                                     kPreviewFolder + " a folder of its own");
     }
@@ -282,24 +351,94 @@ Status CheckPreviewFolder(FileSystem& files, const std::string& dir) {
   return Status::Ok();
 }
 
-// The pictures' names by number, from the names.txt beside the pair (as
-// rgb565pack and the page write it), else from DIR/BMP_FILE/names.txt; empty
-// where there is none.
-std::vector<std::string> PictureNames(FileSystem& files, const std::string& dir) {
+// The order of BMPDATA.BIN's bytes, from the mark beside the pair
+// (byte_order.h): low first where there is none; Inconsistent for a mark
+// that is not one.
+Status PairByteOrder(FileSystem& files, const std::string& pair, ByteOrder* order) {
+  *order = ByteOrder::kLowFirst;
+  const std::string path = JoinPath(pair, kByteOrderMarkName);
+  File file;
+  FileFacts facts;
+  if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) {
+    return opened.IsNotFound() ? Status::Ok() : opened;
+  }
+  std::string text(facts.length < 64 ? facts.length : 64, '\0');
+  size_t got = 0;
+  if (Status read =
+          files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got);
+      !read.ok()) {
+    return read;
+  }
+  text.resize(got);
+  return ReadByteOrderMark(text, path, order);
+}
+
+// A small text file beside the pair, whole; empty where there is none.
+std::string SmallText(FileSystem& files, const std::string& path) {
   constexpr uint64_t kMostBytes = 1 << 20;
-  for (const char* folder : {kDataFolder, kPictureFolder}) {
+  File file;
+  FileFacts facts;
+  if (!files.OpenForReading(path, &file, &facts).ok()) return std::string();
+  std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
+  size_t got = 0;
+  if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
+    return std::string();
+  }
+  text.resize(got);
+  return text;
+}
+
+// The pictures' names by number, from the names.txt beside the pair (as
+// rgb565pack and the page write it), else from BMP_FILE/names.txt; empty
+// where there is none.
+std::vector<std::string> PictureNames(FileSystem& files, const Places& places) {
+  for (const std::string& path : {JoinPath(places.pair, kNamesTextName),
+                                  InFolder(places.beside, kPictureFolder, kNamesTextName)}) {
     File file;
     FileFacts facts;
-    if (!files.OpenForReading(InFolder(dir, folder, kNamesTextName), &file, &facts).ok()) continue;
-    std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
-    size_t got = 0;
-    if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
-      continue;
-    }
-    text.resize(got);
-    return NamesFromText(text, kMostEntries);
+    if (!files.OpenForReading(path, &file, &facts).ok()) continue;
+    return NamesFromText(SmallText(files, path), kMostEntries);
   }
   return std::vector<std::string>(kMostEntries);
+}
+
+// The sources that sources.txt beside the pair records, with the path of
+// each as this run reaches it; false where it records none (a numbered
+// series: BMP_FILE/NNN.bmp), or more pictures than the pair holds.
+bool RecordedSources(FileSystem& files, const Places& places, size_t count,
+                     std::vector<SourceRecord>* records) {
+  const std::string text = SmallText(files, JoinPath(places.pair, kSourcesName));
+  if (!SourcesFromText(text, kMostEntries, records)) return false;
+  for (size_t number = count; number < records->size(); ++number) {
+    if (!(*records)[number].path.empty()) return false;  // another pair's
+  }
+  records->resize(count);
+  for (SourceRecord& record : *records) {
+    if (!record.path.empty() && !IsAbsolutePath(record.path)) {
+      record.path = JoinPath(places.pair, record.path);
+    }
+  }
+  return true;
+}
+
+// `way` as a link in the page: each byte that a URL's path may not hold as
+// it is, %XX.
+std::string LinkTo(const std::string& way) {
+  std::string link;
+  for (const char c : way) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') ||
+                       std::string("-._~/!$&'()*+,;=:@").find(c) != std::string::npos;
+    if (plain && c != '\'' && c != '&') {
+      link += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      link += escaped;
+    }
+  }
+  return link;
 }
 
 // Whether the source picture at `path` is there, and how it differs from the
@@ -315,22 +454,67 @@ bool LookAtSource(FileSystem& files, const std::string& path, std::string* diffe
   return true;
 }
 
+// What the card says of picture `number`'s source, and the way from the
+// previews to it.
+void DescribeSource(FileSystem& files, const Places& places, const std::string& previews_plain,
+                    const std::string& current, const std::vector<SourceRecord>& recorded,
+                    unsigned number, ContactSheetCard* card) {
+  std::string path;
+  if (recorded.empty()) {
+    path = InFolder(places.beside, kPictureFolder, PictureName(number));
+    card->source_label = std::string(kPictureFolder) + "/" + PictureName(number);
+    if (!LookAtSource(files, path, &card->source_differences)) return;
+    card->source = ContactSheetCard::Source::kAsPacked;
+  } else {
+    const SourceRecord& record = recorded[number];
+    if (record.path.empty()) return;
+    path = record.path;
+    card->source_label = RelativeWay(current, PlainAbsolutePath(current, path));
+    FileFacts facts;
+    if (!files.LookThrough(path, &facts).ok() || facts.kind == FileFacts::Kind::kMissing) {
+      card->source = ContactSheetCard::Source::kMissing;
+      return;
+    }
+    card->source = record.Unchanged(facts) ? ContactSheetCard::Source::kAsPacked
+                                           : ContactSheetCard::Source::kChanged;
+  }
+  const std::string way = RelativeWay(previews_plain, PlainAbsolutePath(current, path));
+  const bool drive = way.size() > 1 && way[1] == ':';
+  card->source_link = (drive ? "file:///" : "") + LinkTo(way);
+}
+
 // One preview per checked picture, and the cards of the contact sheet.
 Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
-                     const std::vector<TableEntry>& entries, const std::string& dir,
+                     const std::vector<TableEntry>& entries, const Places& places, ByteOrder order,
                      const InterruptFlag* interrupt, std::FILE* out, std::FILE* err,
                      std::vector<ContactSheetCard>* cards) {
-  const std::string preview_folder = InFolder(dir, kPreviewFolder);
+  const std::string& preview_folder = places.previews;
+  std::vector<SourceRecord> recorded;
+  std::vector<std::string> source_folders;
+  if (RecordedSources(files, places, entries.size(), &recorded)) {
+    for (const SourceRecord& record : recorded) {
+      if (record.path.empty()) continue;
+      const std::string folder = FolderOf(record.path);
+      if (std::find(source_folders.begin(), source_folders.end(), folder) == source_folders.end()) {
+        source_folders.push_back(folder);
+      }
+    }
+  } else {
+    recorded.clear();
+  }
   if (Status followable = FollowablePreviewFolder(files, preview_folder); !followable.ok()) {
     return followable;
   }
   if (Status made = files.MakeFolder(preview_folder); !made.ok()) return made;
-  if (Status checked = CheckPreviewFolder(files, dir); !checked.ok()) return checked;
+  if (Status checked = CheckPreviewFolder(files, places, source_folders); !checked.ok()) {
+    return checked;
+  }
   if (Status own = RefuseForeignFiles(files, preview_folder, entries.size()); !own.ok()) {
     return own;
   }
   // One run at a time writes previews here: a second waits, until the other
-  // is done or the user stops it.
+  // is done or the user stops it. The lock is the folder's, held for the
+  // whole run; no preview takes one of its own.
   File lock;
   std::string note;
   const Status locked = LockFolder(
@@ -349,27 +533,31 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
   if (Status cleared = ClearPreviewFolder(files, preview_folder, entries.size()); !cleared.ok()) {
     return cleared;
   }
+  std::string current;
+  (void)files.CurrentFolder(&current);
+  const std::string previews_plain = PlainAbsolutePath(current, preview_folder);
   PreviewBmpWriter preview(files);
+  preview.SetByteOrder(order);
   size_t written_count = 0;
-  const std::vector<std::string> names = PictureNames(files, dir);
+  const std::vector<std::string> names = PictureNames(files, places);
   for (const TableEntry& entry : entries) {
     const std::string name = PictureName(entry.number);
     ContactSheetCard card;
     card.entry = entry;
     card.name = names[entry.number];
+    card.sources_recorded = !recorded.empty();
     const Status written =
-        preview.Write(pixel_data.file(), entry, InFolder(dir, kPreviewFolder, name), interrupt);
+        preview.Write(pixel_data.file(), entry, JoinPath(preview_folder, name), interrupt);
     if (written.IsTooLarge()) {
       std::fprintf(err, "rgb565unpack: %s\n", written.message().c_str());
       card.preview_too_large = true;
-      (void)files.Remove(InFolder(dir, kPreviewFolder, name));  // no older preview stands in
+      (void)files.Remove(JoinPath(preview_folder, name));  // no older preview stands in
     } else if (!written.ok()) {
       return written;
     } else {
       ++written_count;
     }
-    card.has_source =
-        LookAtSource(files, InFolder(dir, kPictureFolder, name), &card.source_differences);
+    DescribeSource(files, places, previews_plain, current, recorded, entry.number, &card);
     cards->push_back(card);
   }
   std::fprintf(out, "%s previews written to %s\n", std::to_string(written_count).c_str(),
@@ -378,10 +566,11 @@ Status WritePreviews(FileSystem& files, const DataFile& pixel_data,
 }
 
 Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>& cards,
-                         uint64_t pixel_bytes, const std::string& dir, std::FILE* out) {
-  const std::string sheet_path = InFolder(dir, kPreviewFolder, kContactSheetName);
+                         uint64_t pixel_bytes, const Places& places, std::FILE* out) {
+  const std::string sheet_path = JoinPath(places.previews, kContactSheetName);
   const std::string html = ContactSheetHtml(cards, pixel_bytes);
   OutputFile output(64 * 1024, files);
+  output.WriteAsView();  // made again from the previews at will
   if (Status opened = output.Open(sheet_path, OutputFile::Mode::kReplace); !opened.ok()) {
     return opened;
   }
@@ -391,17 +580,21 @@ Status WriteContactSheet(FileSystem& files, const std::vector<ContactSheetCard>&
   return Status::Ok();
 }
 
-Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
-              const InterruptFlag* interrupt, std::FILE* out, std::FILE* err) {
+Status Unpack(FileSystem& files, const UnpackOptions& options, const InterruptFlag* interrupt,
+              std::FILE* out, std::FILE* err) {
+  Places places;
+  if (Status found = FindPair(files, options, &places); !found.ok()) return found;
+  const std::string table_path = JoinPath(places.pair, kTableName);
+  const std::string pixel_data_path = JoinPath(places.pair, kPixelDataName);
   // A pair in the middle of a replace may be mixed, whatever its lengths say.
   RecordInFolder record;
-  if (Status looked = InterruptedCommit(files, {TablePath(dir), PixelDataPath(dir)}, &record);
+  if (Status looked = InterruptedCommit(files, {table_path, pixel_data_path}, &record);
       !looked.ok()) {
     return looked;
   }
   if (!record.path.empty() && record.doubt.empty()) {
     return Status::Inconsistent(
-        PrintableName(TablePath(dir)) + " and " + kPixelDataName +
+        PrintableName(table_path) + " and " + kPixelDataName +
         " are in the middle of a replace: rgb565pack is replacing them, or was stopped while it "
         "did (" +
         PrintableName(record.path) +
@@ -409,7 +602,7 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
   }
   if (!record.path.empty()) {
     return Status::Inconsistent(
-        PrintableName(TablePath(dir)) + " and " + kPixelDataName +
+        PrintableName(table_path) + " and " + kPixelDataName +
         " may be mixed: " + UntrustedRecord(record) +
         (record.is_folder
              ? "; remove it, after a look at what it holds, then run rgb565pack again"
@@ -417,16 +610,22 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
                "check the pair and remove the record"));
   }
   DataFile table(files), pixel_data(files);
-  if (Status opened = table.Open(TablePath(dir)); !opened.ok()) return opened;
-  if (Status opened = pixel_data.Open(PixelDataPath(dir)); !opened.ok()) return opened;
+  if (Status opened = table.Open(table_path); !opened.ok()) return opened;
+  if (Status opened = pixel_data.Open(pixel_data_path); !opened.ok()) return opened;
   std::vector<TableEntry> entries;
   uint64_t pixel_bytes = 0;
   if (Status checked = Check(table, pixel_data, out, &entries, &pixel_bytes); !checked.ok()) {
     return checked;
   }
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
+  ByteOrder order = ByteOrder::kLowFirst;
+  if (Status read = PairByteOrder(files, places.pair, &order); !read.ok()) return read;
   std::fprintf(out, "%s pictures, %s bytes of pixel data: TABLE.BIN and BMPDATA.BIN agree\n",
                std::to_string(entries.size()).c_str(), std::to_string(pixel_bytes).c_str());
+  if (order == ByteOrder::kHighFirst) {
+    std::fprintf(out, "pixels high byte first, as %s says\n",
+                 PrintableName(JoinPath(places.pair, kByteOrderMarkName)).c_str());
+  }
   for (const TableEntry& entry : entries) {
     if (entry.offset + PixelDataBytes(entry) > kMost32BitBytes) {
       char picture[16];
@@ -435,27 +634,35 @@ Status Unpack(FileSystem& files, const std::string& dir, bool check_only,
       break;
     }
   }
-  if (check_only) return Status::Ok();
+  if (options.check_only) return Status::Ok();
 
   std::vector<ContactSheetCard> cards;
   const Status written =
-      WritePreviews(files, pixel_data, entries, dir, interrupt, out, err, &cards);
+      WritePreviews(files, pixel_data, entries, places, order, interrupt, out, err, &cards);
   if (written.IsInterrupted()) return written;
   // The page says that the files agree: only when the previews came from the
   // very files that were checked. A preview that found BMPDATA.BIN too short
   // had found it changed.
   if (Status same = StillAsChecked(table, pixel_data, entries); !same.ok()) return same;
   if (!written.ok()) return written;
-  return WriteContactSheet(files, cards, pixel_bytes, dir, out);
+  return WriteContactSheet(files, cards, pixel_bytes, places, out);
 }
 
 }  // namespace
 
 int RunUnpack(const std::string& dir, bool check_only, std::FILE* out, std::FILE* err,
               FileSystem& files, const InterruptFlag* interrupt) {
+  UnpackOptions options;
+  options.folder = dir;
+  options.check_only = check_only;
+  return RunUnpack(options, out, err, files, interrupt);
+}
+
+int RunUnpack(const UnpackOptions& options, std::FILE* out, std::FILE* err, FileSystem& files,
+              const InterruptFlag* interrupt) {
   Status status;
   try {
-    status = Unpack(files, dir, check_only, interrupt, out, err);
+    status = Unpack(files, options, interrupt, out, err);
   } catch (const std::bad_alloc&) {
     status = Status::IoError("out of memory");
   }

@@ -93,6 +93,10 @@ const cases = [
   { what: "dithering, with soft alpha", background: "#ff00ff", dither: "ordered",
     files: (dir) => [write(dir, "gradient.png", png(64, 12, gradient)), write(dir, "soft.png", png(16, 8, softAlpha))],
     order: ["gradient.png", "soft.png"] },
+  { what: "high byte first, with the pair as C source", background: "#3c8fd7", dither: "none",
+    byteOrder: "high-first", cSource: true,
+    files: (dir) => [write(dir, "hard.png", png(9, 6, hardAlpha)), write(dir, "soft.png", png(16, 8, softAlpha))],
+    order: ["hard.png", "soft.png"] },
   { what: "a PNG with a gamma of 1.0: its stored pixels, and a note", background: "#000000", dither: "none",
     files: (dir) => [write(dir, "linear.png", png(12, 3, gradient, [gamma1()]))], order: ["linear.png"], note: "linear.png" },
   { what: "a file that is not a picture", background: "#000000", dither: "none",
@@ -157,11 +161,14 @@ async function downloadAll() {
   for (const name of FOUR) files[name] = await download(name);
   return files;
 }
-async function setOptions({ background = "#000000", dither = "none", threshold = 0 }) {
+async function setOptions({ background = "#000000", dither = "none", threshold = 0, byteOrder = "low-first", cSource = false }) {
   await evaluate(`(() => {
     const set = (id, value, type) => { const e = document.getElementById(id); if (e.value !== value) { e.value = value; e.dispatchEvent(new Event(type)); } };
     set("background", "${background}", "input");
     set("dither", "${dither}", "change");
+    set("byte-order", "${byteOrder}", "change");
+    const c = document.getElementById("c-source");
+    if (c.checked !== ${cSource}) c.click();
     if (${threshold}) set("hard-threshold", "${threshold || 128}", "input");
     const hard = document.getElementById("hard-edges");
     if (hard.checked !== ${threshold > 0}) hard.click();
@@ -191,10 +198,11 @@ function readmeRecipe(files, order, background, dither) {
 }
 // rgb565pack's picture mode on the very same files and options, and
 // rgb565unpack on its output: the folder holds BMP_DATA and BMP_PREVIEW.
-function pictureMode(files, { background = "#000000", dither = "none", threshold = 0 }) {
+function pictureMode(files, { background = "#000000", dither = "none", threshold = 0, byteOrder = "low-first", cSource = false }) {
   const work = newDir("cli");
   execFileSync(path.join(binDir, "rgb565pack"), ["-q", "-o", path.join(work, "BMP_DATA"), "-b", background, "-d", dither,
-    ...(threshold ? [`--hard-edges=${threshold}`] : []), "--", ...files], { stdio: ["ignore", "ignore", "pipe"] });
+    ...(threshold ? [`--hard-edges=${threshold}`] : []), `--byte-order=${byteOrder}`, ...(cSource ? ["--c-source=pictures.c"] : []),
+    "--", ...files], { stdio: ["ignore", "ignore", "pipe"] });
   execFileSync(path.join(binDir, "rgb565unpack"), { cwd: work, stdio: "ignore" });
   return work;
 }
@@ -256,12 +264,20 @@ async function runCases(how) {
       continue;
     }
     check(now === "ready", `${c.what}: ready (${now}: ${status})`);
-    check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => a.hasAttribute("href") && !a.hasAttribute("aria-disabled"))`),
+    check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => a.hidden || (a.hasAttribute("href") && !a.hasAttribute("aria-disabled")))`),
           `${c.what}: the downloads are offered`);
     check(same(await listNames(), c.order), `${c.what}: order ${await listNames()}`);
     const page4 = await downloadAll(), cli = pictureMode(files, c), recipe = readmeRecipe(files, c.order, c.background, c.dither);
     for (const name of FOUR) check(page4[name].equals(cliFile(cli, name)), `${c.what}: ${name} equals rgb565pack's picture mode`);
-    for (const name of ["TABLE.BIN", "BMPDATA.BIN"]) check(page4[name].equals(cliFile(recipe, name)), `${c.what}: ${name} equals the README recipe's`);
+    // The recipe's pair is low byte first: a high-first one is it, each pixel's bytes swapped.
+    const asRecipe = (name, bytes) => name === "BMPDATA.BIN" && c.byteOrder === "high-first" ? Buffer.from(bytes).swap16() : bytes;
+    for (const name of ["TABLE.BIN", "BMPDATA.BIN"]) check(asRecipe(name, page4[name]).equals(cliFile(recipe, name)), `${c.what}: ${name} equals the README recipe's`);
+    // pictures.c and byte_order.txt: offered exactly where rgb565pack writes them, with its bytes.
+    for (const name of ["pictures.c", "byte_order.txt"]) {
+      const there = fs.existsSync(path.join(cli, "BMP_DATA", name));
+      check(await evaluate(`document.querySelector('a[download="${name}"]').hasAttribute("href")`) === there, `${c.what}: ${name} offered as rgb565pack writes it`);
+      if (there) check((await download(name)).equals(cliFile(cli, name)), `${c.what}: ${name} equals rgb565pack's picture mode`);
+    }
     check(page4["names.txt"].toString() === c.order.map((n, i) => `${String(i).padStart(3, "0")} ${n}\n`).join(""), `${c.what}: names.txt`);
     if (c.note) check(await evaluate(`document.getElementById("list").textContent.includes("stored pixels are used as they are")`), `${c.what}: the note`);
     for (let n = 0; n < c.order.length; n++) {
@@ -598,6 +614,19 @@ await open();
   check(await state() === "error" && (await statusText()).includes("a b.png") && (await statusText()).includes("a-b.png"),
         `names whose constants clash are an error that names both: ${await statusText()}`);
   await axeCheck("names that clash");
+}
+
+// ---- A file that ends before its own structure does, which the browser draws ----
+{
+  console.log("files that end early");
+  const dir = newDir("ends");
+  await clear();
+  const whole = png(4, 4, opaque), cut = whole.subarray(0, whole.length - 12);  // its IEND dropped
+  await give([write(dir, "no-iend.png", cut), write(dir, "fine.png", whole)]);
+  await settled("a PNG without its IEND");
+  const status = await statusText();
+  check(await state() === "error" && status.includes(`no-iend.png is cut short: its PNG data ends at byte ${cut.length}`),
+        `a PNG without its IEND is cut short: ${status.replace(/\n/g, " / ")}`);
 }
 
 // ---- Hard edges, and the halo without them ----

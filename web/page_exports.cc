@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "display_data/picture_names.h"
 #include "display_data/shown_size.h"
 #include "display_data/table_entry.h"
 #include "picture_input/colour_note.h"
 #include "picture_input/folder_pictures.h"
 #include "picture_input/halo_note.h"
+#include "picture_input/picture_ends.h"
 #include "picture_input/picture_header.h"
 #include "web/kept_name.h"
 #include "web/list_order.h"
@@ -28,6 +30,9 @@
 // Gives BMPDATA.BIN's next bytes to the page; 0 when it could not keep them.
 EM_JS(int, page_take_pixels, (const uint8_t* bytes, uint32_t count),
       { return Module.takePixels(bytes, count) ? 1 : 0; });
+// Gives the C source's next bytes to the page, the same way.
+EM_JS(int, page_take_c_source, (const uint8_t* bytes, uint32_t count),
+      { return Module.takeCSource(bytes, count) ? 1 : 0; });
 
 namespace {
 
@@ -40,8 +45,9 @@ struct PageModule {
                    ? rgb565pack::Status::Ok()
                    : rgb565pack::Status::IoError("the browser has no memory left for BMPDATA.BIN");
       }};
-  std::string message;  // the last failure
-  std::string text;     // the last text handed out
+  bool c_source = false;  // whether the pair is also written as C source
+  std::string message;    // the last failure
+  std::string text;       // the last text handed out
 };
 
 int Report(PageModule* page, const rgb565pack::Status& status) {
@@ -88,6 +94,20 @@ EMSCRIPTEN_KEEPALIVE int page_header(PageModule* page, const char* name, const u
   return Report(page, read);
 }
 
+// Whether a whole picture file, `length` bytes at `bytes`, ends before its
+// structure does (picture_ends.h): 0, with the message, where it does. The
+// browser draws such a file without a word.
+EMSCRIPTEN_KEEPALIVE int page_whole(PageModule* page, const char* name, const uint8_t* bytes,
+                                    uint32_t length) {
+  rgb565pack::PictureHeader header;
+  size_t more = 0;
+  if (!rgb565pack::ReadPictureHeader(name, bytes, length, length, &header, &more).ok() ||
+      !rgb565pack::EndsEarly(header.format, bytes, length)) {
+    return Report(page, rgb565pack::Status::Ok());  // a bad header is said from the header
+  }
+  return Report(page, rgb565pack::CutShortAt(name, header.format, length));
+}
+
 // Starts new files for `count` pictures whose names are in `names`, each
 // followed by a zero byte, in the order they will be added.
 EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_t count, int red,
@@ -98,6 +118,21 @@ EMSCRIPTEN_KEEPALIVE int page_begin(PageModule* page, const char* names, uint32_
   options.dither = dither != 0 ? rgb565pack::Dither::kOrdered : rgb565pack::Dither::kNone;
   options.hard_edge_threshold = static_cast<unsigned>(hard_edge_threshold);
   return Report(page, page->session.Begin(Strings(names, count), options));
+}
+
+// For the next page_begin: pixels high byte first (else low), and the pair as
+// C source, its bytes handed to Module.takeCSource as they are written.
+EMSCRIPTEN_KEEPALIVE void page_set_form(PageModule* page, int high_first, int c_source) {
+  page->c_source = c_source != 0;
+  page->session.SetForm(
+      high_first != 0 ? rgb565pack::ByteOrder::kHighFirst : rgb565pack::ByteOrder::kLowFirst,
+      c_source == 0 ? rgb565pack::PageSession::PixelSink()
+                    : [](const uint8_t* bytes, size_t count) {
+                        return page_take_c_source(bytes, static_cast<uint32_t>(count)) != 0
+                                   ? rgb565pack::Status::Ok()
+                                   : rgb565pack::Status::IoError(
+                                         "the browser has no memory left for pictures.c");
+                      });
 }
 
 // What a dropped folder named `folder` gives of the `count` things it holds,
@@ -175,7 +210,15 @@ EMSCRIPTEN_KEEPALIVE const char* page_names_text(PageModule* page) {
 }
 EMSCRIPTEN_KEEPALIVE const char* page_pictures_header(PageModule* page) {
   const auto& packer = page->session.packer();
-  page->text = rgb565pack::PicturesHeader(packer.names(), packer.constants());
+  page->text = rgb565pack::PicturesHeader(packer.names(), packer.constants(),
+                                          packer.writer().byte_order(), page->c_source);
+  return page->text.c_str();
+}
+// byte_order.txt's text for the pair packed (byte_order.h): empty for none.
+EMSCRIPTEN_KEEPALIVE const char* page_byte_order_mark(PageModule* page) {
+  page->text = page->session.packer().writer().byte_order() == rgb565pack::ByteOrder::kHighFirst
+                   ? rgb565pack::ByteOrderMarkText()
+                   : "";
   return page->text.c_str();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_data/file_names.h"
+#include "display_data/picture_limits.h"
 #include "display_data/rgb565.h"
 #include "display_data/shown_size.h"
 #include "files/path.h"
@@ -24,18 +25,37 @@ class PageSession::Diverted : public FileSystemWrapper {
         sink_(std::move(sink)) {}
 
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
-    if (file.path() == pixel_data_path_) return sink_(bytes, count);
+    if (file.path() == pixel_data_path_ && sink_ != nullptr) return sink_(bytes, count);
+    if (file.path() == c_source_path_ && c_source_sink_ != nullptr) {
+      return c_source_sink_(bytes, count);
+    }
     return FileSystemWrapper::Write(file, bytes, count);
+  }
+
+  // The C source's bytes, written at `path`, go to `sink` (none: to the file).
+  void DivertCSource(std::string path, PixelSink sink) {
+    c_source_path_ = std::move(path);
+    c_source_sink_ = std::move(sink);
   }
 
  private:
   std::string pixel_data_path_;
   PixelSink sink_;
+  std::string c_source_path_;
+  PixelSink c_source_sink_;
 };
 
 namespace {
 
-constexpr uint32_t kMostSide = PicturePacker::kMostSide;
+// The page's cap on BMPDATA.BIN, in its words.
+PixelCap PageCap() {
+  return {PageSession::kMostPixelBytes, [](const std::string& picture, uint64_t bytes) {
+            return "with " + picture + ", the pixels would take " + ByteSize(bytes) + " (" +
+                   Grouped(bytes) + " bytes), more than the page holds (1 GiB, " +
+                   Grouped(PageSession::kMostPixelBytes) +
+                   " bytes): pack fewer pictures at a time, or use rgb565pack";
+          }};
+}
 
 std::string SizeText(uint32_t width, uint32_t height) {
   return std::to_string(width) + " × " + std::to_string(height);
@@ -145,15 +165,22 @@ int NoRead(void*, uint32_t, uint8_t*, uint32_t) { return 1; }
 }  // namespace
 
 PageSession::PageSession(FileSystem& files, std::string folder, PixelSink pixel_sink)
-    : diverted_(pixel_sink != nullptr
-                    ? std::make_unique<Diverted>(files, JoinPath(folder, kPixelDataName),
-                                                 std::move(pixel_sink))
-                    : nullptr),
-      files_(diverted_ != nullptr ? *diverted_ : files),
+    : diverted_(std::make_unique<Diverted>(files, JoinPath(folder, kPixelDataName),
+                                           std::move(pixel_sink))),
+      files_(*diverted_),
       folder_(std::move(folder)),
-      packer_(files_, kMostPixelBytes) {}
+      packer_(files_, PageCap()) {}
 
 PageSession::~PageSession() { packer_.Abandon(); }
+
+void PageSession::SetForm(ByteOrder order, PixelSink c_source_sink) {
+  byte_order_ = order;
+  packer_.SetByteOrder(order);
+  const std::string c_source_path =
+      c_source_sink != nullptr ? JoinPath(folder_, kCSourceName) : std::string();
+  packer_.SetCSource(c_source_path);
+  diverted_->DivertCSource(c_source_path, std::move(c_source_sink));
+}
 
 std::string PageSession::table_path() const { return JoinPath(folder_, kTableName); }
 std::string PageSession::pixel_data_path() const { return JoinPath(folder_, kPixelDataName); }
@@ -177,9 +204,8 @@ Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
   for (size_t i = 0; i < sizes.size() && i < names.size(); ++i) {
     const std::string name = PrintableName(names[i]);
     const uint32_t width = sizes[i].width, height = sizes[i].height;
-    if (width > kMostSide || height > kMostSide) {
-      say(name + " is too large: " + SizeText(width, height) +
-          " pixels; a picture can be at most 65535 on a side");
+    if (const Status sides = CheckSides(name, width, height); !sides.ok()) {
+      say(sides.message());
       continue;
     }
     if (uint64_t{width} * height > kMostCanvasPixels) {
@@ -189,11 +215,9 @@ Status PageSession::CheckSizes(const std::vector<Size>& sizes) const {
       continue;
     }
     total += 2 * uint64_t{width} * height;
-    if (total > kMostPixelBytes && !said_total) {
+    if (const Status capped = CheckPixelCap(PageCap(), name, total); !capped.ok() && !said_total) {
       said_total = true;
-      say("with " + name + ", the pixels would take " + ByteSize(total) + " (" + Grouped(total) +
-          " bytes), more than the page holds (1 GiB, " + Grouped(kMostPixelBytes) +
-          " bytes): pack fewer pictures at a time, or use rgb565pack");
+      say(capped.message());
     }
   }
   return problems.empty() ? Status::Ok() : Status::TooLarge(problems);
@@ -262,8 +286,10 @@ Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t firs
                                 static_cast<uint16_t>(picture_rows)};
   std::vector<uint8_t> buffer(2 * size_t{kMostSide} + 64 * 1024);
   const rgb565pack_status drawn = rgb565pack_draw(
-      &opened.pair(), &picture, 0, 0, &band, RGB565PACK_LOW_BYTE_FIRST, buffer.data(), nullptr,
-      static_cast<uint32_t>(buffer.size()), Sink, nullptr, &target);
+      &opened.pair(), &picture, 0, 0, &band,
+      // The reader swaps what it hands out: high-first pixels come out low first.
+      byte_order_ == ByteOrder::kHighFirst ? RGB565PACK_HIGH_BYTE_FIRST : RGB565PACK_LOW_BYTE_FIRST,
+      buffer.data(), nullptr, static_cast<uint32_t>(buffer.size()), Sink, nullptr, &target);
   if (drawn != RGB565PACK_OK) {
     return Status::IoError("the display reader could not draw the picture");
   }

@@ -5,6 +5,10 @@
 // for the same pixels; and each picture's panel preview drawn through the
 // display reader, widened as rgb565unpack widens its previews.
 //
+// The pixels' byte order and the pair as C source (pictures.c) are chosen for
+// the next Begin (SetForm), as rgb565pack's --byte-order and --c-source; the
+// C file's bytes go to a sink of their own, as BMPDATA.BIN's may.
+//
 // BMPDATA.BIN's bytes can go to a sink instead of the file (the file is then
 // empty), so that the page holds the pair once: it keeps them as they come,
 // where its downloads and previews read them, and the module never holds them.
@@ -28,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "files/file_system.h"
 #include "files/status.h"
 #include "picture_input/picture_packer.h"
@@ -57,6 +62,11 @@ class PageSession {
   // where one is given.
   PageSession(FileSystem& files, std::string folder, PixelSink pixel_sink = nullptr);
   ~PageSession();
+
+  // For the next Begin: each pixel's bytes in `order`; and the pair as C
+  // source, its bytes to `c_source_sink`, when that is given.
+  void SetForm(ByteOrder order, PixelSink c_source_sink);
+  static constexpr char kCSourceName[] = "pictures.c";
 
   // Starts new files for the pictures `names`, in that order, forgetting the
   // last ones.
@@ -108,6 +118,7 @@ class PageSession {
   FileSystem& files_;
   std::string folder_;
   PicturePacker packer_;
+  ByteOrder byte_order_ = ByteOrder::kLowFirst;
   PicturePacker::Slot slot_;  // the picture begun
 };
 

@@ -145,6 +145,46 @@ TEST(PageSessionTest, ASinkTakesThePixelDataInsteadOfTheFile) {
   EXPECT_EQ(from_sink, from_file);
 }
 
+// The byte order and the C source, as rgb565pack's --byte-order and
+// --c-source: the pixels swapped, the C file to its sink, the previews alike.
+TEST(PageSessionTest, TheFormGivesTheOrderAndTheCSource) {
+  TempDir dir;
+  fs::create_directories(dir / "low");
+  fs::create_directories(dir / "high");
+  const std::vector<std::string> names = {"a.png"};
+  const auto pixels = Opaque(9, 4, 3);
+  PageSession low(RealFileSystem(), dir / "low");
+  ASSERT_TRUE(low.Begin(names, {}).ok());
+  ASSERT_TRUE(low.AddPicture(9, 4, pixels.data()).ok());
+  ASSERT_TRUE(low.Finish().ok());
+  std::string c_source;
+  PageSession high(RealFileSystem(), dir / "high");
+  high.SetForm(ByteOrder::kHighFirst, [&](const uint8_t* bytes, size_t count) {
+    c_source.append(reinterpret_cast<const char*>(bytes), count);
+    return Status::Ok();
+  });
+  ASSERT_TRUE(high.Begin(names, {}).ok());
+  ASSERT_TRUE(high.AddPicture(9, 4, pixels.data()).ok());
+  ASSERT_TRUE(high.Finish().ok());
+
+  std::string swapped = ReadBytes(dir / "low/BMPDATA.BIN");
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  const std::string high_pixels = ReadBytes(dir / "high/BMPDATA.BIN");
+  EXPECT_EQ(high_pixels, swapped);
+  EXPECT_EQ(ReadBytes(dir / "high/byte_order.txt"), "high-first\n");
+  EXPECT_NE(c_source.find("rgb565pack_bmpdata_bin_size = 72UL;"), std::string::npos) << c_source;
+  EXPECT_EQ(fs::file_size(dir / "high/pictures.c"), 0u);  // its bytes went to the sink
+  std::vector<uint8_t> from_low(4 * 9 * 4), from_high(from_low.size());
+  const auto low_pixels = ReadBytes(dir / "low/BMPDATA.BIN");
+  ASSERT_TRUE(low.Preview(0, reinterpret_cast<const uint8_t*>(low_pixels.data()), 0, 4, false,
+                          from_low.data())
+                  .ok());
+  ASSERT_TRUE(high.Preview(0, reinterpret_cast<const uint8_t*>(high_pixels.data()), 0, 4, false,
+                           from_high.data())
+                  .ok());
+  EXPECT_EQ(from_high, from_low);
+}
+
 // A sink that fails fails the packing, and the old files stay.
 TEST(PageSessionTest, ASinkThatFailsFailsThePacking) {
   TempDir dir;
@@ -278,11 +318,15 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
       {"the largest that fit", {{65535, 4096}, {16384, 16384}, {1, 1}}, ""},
       {"a side past 65535, and more pixels than a canvas holds",
        {{65536, 1}, {16385, 16384}, {30000, 30000}},
-       "p0.png is too large: 65536 × 1 pixels; a picture can be at most 65535 on a side\n"
+       "p0.png is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"
        "p1.png is too large: 16385 × 16384 pixels; the page reads at most 268,435,456 pixels a "
        "picture (16384 × 16384), what the browser's canvas holds: rgb565pack packs it\n"
        "p2.png is too large: 30000 × 30000 pixels; the page reads at most 268,435,456 pixels a "
        "picture (16384 × 16384), what the browser's canvas holds: rgb565pack packs it"},
+      {"sides of 65535 fit, of 65536 do not, either way",
+       {{65535, 1}, {1, 65535}, {65536, 1}, {1, 65536}},
+       "p2.png is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"
+       "p3.png is 1 x 65536 pixels: a picture can be at most 65535 on a side"},
       {"exactly 1 GiB in all", {{16384, 16384}, {16384, 16384}, {0, 0}}, ""},
       {"past 1 GiB in all: said once, at the picture that passes it",
        {{8000, 8000},
@@ -306,9 +350,12 @@ TEST(PageSessionTest, ChecksTheSizesBeforeDecoding) {
     EXPECT_EQ(checked.message(), c.problems) << c.what;
     EXPECT_EQ(checked.IsTooLarge(), !c.problems.empty()) << c.what;
     for (const Size size : c.sizes) {
+      // The side's limit is worded as rgb565pack words it; the canvas's, the page's way.
       const std::string said = Named(" ", size.width, Named(" × ", size.height, " pixels"));
-      EXPECT_EQ(PageSession::Readable(size.width, size.height),
-                c.problems.find(said) == std::string::npos)
+      const std::string side = Named(" ", size.width, Named(" x ", size.height, " pixels"));
+      EXPECT_EQ(
+          PageSession::Readable(size.width, size.height),
+          c.problems.find(said) == std::string::npos && c.problems.find(side) == std::string::npos)
           << said;
     }
     session.Abandon();

@@ -6,6 +6,7 @@
 #   rgb565pack_add_pictures(<target> PICTURES <file or glob>...
 #                           [BACKGROUND <colour>] [DITHER none|ordered]
 #                           [HARD_EDGES [<alpha>]] [OUTPUT_DIRECTORY <dir>]
+#                           [BYTE_ORDER low-first|high-first] [C_SOURCE]
 #                           [LINK_PAIR])
 #
 # packs the pictures at build time with rgb565pack, the program on the build
@@ -18,8 +19,14 @@
 # bytes do not change, so that what includes it is not compiled again. The
 # folder is on the target's include path (#include "pictures.h"), and the
 # pictures are packed before any of the target's sources is compiled. BACKGROUND,
-# DITHER and HARD_EDGES are rgb565pack's --background, --dither and
-# --hard-edges.
+# DITHER, HARD_EDGES and BYTE_ORDER are rgb565pack's --background, --dither,
+# --hard-edges and --byte-order.
+#
+# C_SOURCE also writes the pair as C arrays, pictures.c (rgb565pack
+# --c-source), and compiles it into the target: pictures.h declares
+# rgb565pack_table_bin, rgb565pack_bmpdata_bin and their sizes, for a memory
+# source, on any compiler and target (one target per program, as the names
+# are fixed).
 #
 # LINK_PAIR also links TABLE.BIN and BMPDATA.BIN into the target's read-only
 # data, each at a 4-byte boundary, between the symbols that rgb565pack_pair.h
@@ -32,6 +39,12 @@
 # rgb565pack::reader is the display reader, rgb565pack_reader.c, compiled into
 # whatever links it, with that target's compiler and flags, and its header on
 # the include path. Link it into one target of a program only.
+#
+# rgb565pack::lvgl, rgb565pack::esp_lcd, rgb565pack::zephyr and
+# rgb565pack::tft_espi are the display adapters the same way (each with the
+# reader; TFT_eSPI's is a header): the adapter's source, compiled into what
+# links it, and the adapters' folder on its include path. The library itself
+# (LVGL, ESP-IDF's esp_lcd, Zephyr, TFT_eSPI) is the firmware's to link.
 #
 # The program: RGB565PACK_EXECUTABLE, by default rgb565pack beside this package
 # (<prefix>/bin, or the folder above for the Windows zip), else on the PATH. It
@@ -53,11 +66,28 @@ find_program(RGB565PACK_EXECUTABLE rgb565pack NO_CMAKE_FIND_ROOT_PATH
   DOC "rgb565pack on the build machine, run by rgb565pack_add_pictures")
 
 if(NOT TARGET rgb565pack::reader)
+  # Installed, display_reader/ is beside cmake/; in the source, one folder up.
   get_filename_component(_rgb565pack_reader "${_rgb565pack_dir}/../display_reader" ABSOLUTE)
+  if(NOT EXISTS "${_rgb565pack_reader}/rgb565pack_reader.c")
+    get_filename_component(_rgb565pack_reader "${_rgb565pack_dir}/../../display_reader" ABSOLUTE)
+  endif()
   add_library(rgb565pack::reader INTERFACE IMPORTED)
   set_target_properties(rgb565pack::reader PROPERTIES
     INTERFACE_SOURCES "${_rgb565pack_reader}/rgb565pack_reader.c"
     INTERFACE_INCLUDE_DIRECTORIES "${_rgb565pack_reader}")
+  set(_rgb565pack_adapters "${_rgb565pack_reader}/examples/adapters")
+  foreach(_rgb565pack_adapter lvgl esp_lcd zephyr tft_espi)
+    add_library(rgb565pack::${_rgb565pack_adapter} INTERFACE IMPORTED)
+    set_target_properties(rgb565pack::${_rgb565pack_adapter} PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${_rgb565pack_adapters}"
+      INTERFACE_LINK_LIBRARIES rgb565pack::reader)
+    if(NOT _rgb565pack_adapter STREQUAL "tft_espi")
+      set_target_properties(rgb565pack::${_rgb565pack_adapter} PROPERTIES
+        INTERFACE_SOURCES "${_rgb565pack_adapters}/rgb565pack_${_rgb565pack_adapter}.c")
+    endif()
+  endforeach()
+  unset(_rgb565pack_adapter)
+  unset(_rgb565pack_adapters)
   unset(_rgb565pack_reader)
 endif()
 unset(_rgb565pack_dir)
@@ -75,8 +105,8 @@ function(_rgb565pack_write_if_changed file content)
 endfunction()
 
 function(rgb565pack_add_pictures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LINK_PAIR" "BACKGROUND;DITHER;OUTPUT_DIRECTORY"
-                        "PICTURES;HARD_EDGES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINK_PAIR;C_SOURCE"
+                        "BACKGROUND;DITHER;OUTPUT_DIRECTORY;BYTE_ORDER" "PICTURES;HARD_EDGES")
   set(fail "rgb565pack_add_pictures(${target})")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${fail}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -140,6 +170,18 @@ function(rgb565pack_add_pictures target)
     endif()
     list(APPEND options "--dither=${arg_DITHER}")
   endif()
+  if(DEFINED arg_BYTE_ORDER)
+    if(NOT arg_BYTE_ORDER MATCHES "^(low-first|high-first)$")
+      message(FATAL_ERROR "${fail}: BYTE_ORDER is low-first or high-first, not ${arg_BYTE_ORDER}")
+    endif()
+    list(APPEND options "--byte-order=${arg_BYTE_ORDER}")
+  endif()
+  if(arg_C_SOURCE)
+    if(NOT CMAKE_C_COMPILER_LOADED)
+      message(FATAL_ERROR "${fail}: C_SOURCE compiles a C file: enable C in project()")
+    endif()
+    list(APPEND options "--c-source=pictures.c")
+  endif()
   if(DEFINED arg_HARD_EDGES)
     list(LENGTH arg_HARD_EDGES n)
     if(n GREATER 1)
@@ -183,8 +225,13 @@ function(rgb565pack_add_pictures target)
   if(IS_ABSOLUTE "${RGB565PACK_EXECUTABLE}")
     set(program "${RGB565PACK_EXECUTABLE}")  # a new rgb565pack packs again
   endif()
+  set(c_source "")
+  if(arg_C_SOURCE)
+    set(c_source "${dir}/pictures.c")
+  endif()
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${dir}/TABLE.BIN" "${dir}/BMPDATA.BIN" "${dir}/names.txt" "${dir}/pictures.h"
+               ${c_source}
     COMMAND ${command}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${pictures} "${dir}/rgb565pack_command.txt" ${program}
@@ -193,6 +240,11 @@ function(rgb565pack_add_pictures target)
   add_custom_target("${target}_pictures" DEPENDS "${stamp}")
   add_dependencies("${target}" "${target}_pictures")
   target_include_directories("${target}" PUBLIC "${dir}")
+  if(arg_C_SOURCE)
+    set_source_files_properties("${c_source}" TARGET_DIRECTORY "${target}"
+      PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${stamp}")
+    target_sources("${target}" PRIVATE "${c_source}")
+  endif()
 
   if(arg_LINK_PAIR)
     if(NOT CMAKE_C_COMPILER_LOADED)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The display reader on a Cortex-M0 under QEMU: packs the example, builds the
 # freestanding test image with the example's files in flash, runs it on QEMU's
-# micro:bit, and checks the reader's own size: .text at most 1536 bytes, and no
+# micro:bit, and checks the reader's own size: .text at most 1792 bytes, and no
 # .data or .bss at all. Exits 77 (skipped) without the ARM compiler or QEMU.
 #   run.sh WORK_DIR MAKE_EXAMPLE RGB565PACK PYTHON
 set -euo pipefail
@@ -35,7 +35,7 @@ if [ "$status" -ne 0 ]; then
   echo "the test image failed (exit status $status)"
   exit 1
 fi
-if [ "$text" -gt 1536 ] || [ $((data + bss)) -ne 0 ]; then
-  echo "the reader is too large: .text must be at most 1536 bytes, .data + .bss 0"
+if [ "$text" -gt 1792 ] || [ $((data + bss)) -ne 0 ]; then
+  echo "the reader is too large: .text must be at most 1792 bytes, .data + .bss 0"
   exit 1
 fi

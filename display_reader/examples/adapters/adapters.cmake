@@ -6,7 +6,10 @@
 #   release or a configuration that cannot work) pass when the compiler prints
 #   that #error;
 # - adapters.esp_lcd_model: the esp_lcd adapter against a model of an esp_lcd
-#   IO (rgb565pack_esp_lcd_test.c).
+#   IO (rgb565pack_esp_lcd_test.c); adapters.tft_espi_model, TFT_eSPI's against
+#   a model of its DMA on a bus shared with an SD card (rgb565pack_tft_espi_test.cc);
+#   adapters.lvgl_model.*, LVGL's image descriptors and decoder against the
+#   stand-in (rgb565pack_lvgl_test.c).
 # The real headers are compiled by hand: see CONTRIBUTING.md. GCC or Clang.
 if(NOT CMAKE_C_COMPILER_ID MATCHES "GNU|Clang" OR NOT TARGET rgb565pack_reader)
   return()
@@ -50,16 +53,30 @@ adapter_compiles(lvgl.8.3_colour_depth_32 rgb565pack_lvgl.c lvgl
                  FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_DEPTH 16"
                  -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_DEPTH=32)
 adapter_compiles(lvgl.8.3_colour_16_swap rgb565pack_lvgl.c lvgl
-                 FAILS_WITH "#error \"rgb565pack_lvgl needs LV_COLOR_16_SWAP 0"
                  -DLVGL_VERSION_MAJOR=8 -DLVGL_VERSION_MINOR=3 -DLV_COLOR_16_SWAP=1)
+adapter_compiles(lvgl.9.3_without_rgb565_swapped rgb565pack_lvgl.c lvgl
+                 -DLVGL_VERSION_MAJOR=9 -DLVGL_VERSION_MINOR=3
+                 -DLV_DRAW_SW_SUPPORT_RGB565_SWAPPED=0)
 
+# Zephyr: its include/ folder, and the build's include/generated folder with
+# the release's version.h where the release writes it: version.h up to 3.6,
+# zephyr/version.h from 3.7, where CONFIG_LEGACY_GENERATED_INCLUDE_PATH (on by
+# default in 3.7 and 4.0) also puts include/generated/zephyr on the path; 4.1
+# and 4.4 are built without it.
+set(zephyr_stand_ins ${adapters_dir}/stand_ins/zephyr)
 foreach(release 3.6.0 3.7.0 4.0.0 4.1.0 4.4.0)
   string(REPLACE "." ";" numbers ${release})
   list(GET numbers 0 major)
   list(GET numbers 1 minor)
   list(GET numbers 2 patch)
-  adapter_compiles(zephyr.${release} rgb565pack_zephyr.c zephyr -DKERNEL_VERSION_MAJOR=${major}
-                   -DKERNEL_VERSION_MINOR=${minor} -DKERNEL_PATCHLEVEL=${patch})
+  math(EXPR code "(${major} << 16) + (${minor} << 8) + ${patch}")
+  set(generated ${zephyr_stand_ins}/generated/v${release})
+  set(legacy "")
+  if(release MATCHES "^(3\\.7|4\\.0)\\.")
+    set(legacy -I${generated}/zephyr)
+  endif()
+  adapter_compiles(zephyr.${release} rgb565pack_zephyr.c zephyr/include
+                   -DSTAND_IN_ZEPHYR_RELEASE=${code} -I${generated} ${legacy})
 endforeach()
 
 foreach(release 5.0.1 5.1.0 5.2.0 5.3.0 5.4.0 5.5.0)
@@ -91,3 +108,32 @@ target_link_libraries(rgb565pack_esp_lcd_test PRIVATE rgb565pack_reader)
 set_target_properties(rgb565pack_esp_lcd_test PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
                                                          C_EXTENSIONS OFF)
 add_test(NAME adapters.esp_lcd_model COMMAND rgb565pack_esp_lcd_test)
+
+# TFT_eSPI's adapter against a model of its DMA on one SPI bus.
+add_executable(rgb565pack_tft_espi_test ${adapters_dir}/rgb565pack_tft_espi_test.cc)
+target_include_directories(rgb565pack_tft_espi_test PRIVATE ${adapters_dir}/stand_ins/tft_espi
+                                                            ${adapters_dir})
+target_compile_definitions(rgb565pack_tft_espi_test PRIVATE ESP32)
+target_link_libraries(rgb565pack_tft_espi_test PRIVATE rgb565pack_reader)
+set_target_properties(rgb565pack_tft_espi_test PROPERTIES CXX_STANDARD 11 CXX_STANDARD_REQUIRED ON
+                                                          CXX_EXTENSIONS OFF)
+add_test(NAME adapters.tft_espi_model COMMAND rgb565pack_tft_espi_test)
+
+# LVGL's adapter on the host against the stand-in, for each configuration
+# whose byte order differs: NAME, then the definitions.
+foreach(config "8.3;LVGL_VERSION_MAJOR=8;LVGL_VERSION_MINOR=3"
+               "8.3_colour_16_swap;LVGL_VERSION_MAJOR=8;LVGL_VERSION_MINOR=3;LV_COLOR_16_SWAP=1"
+               "9.2;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=2"
+               "9.3;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=3"
+               "9.3_without_rgb565_swapped;LVGL_VERSION_MAJOR=9;LVGL_VERSION_MINOR=3;LV_DRAW_SW_SUPPORT_RGB565_SWAPPED=0")
+  list(POP_FRONT config name)
+  add_executable(rgb565pack_lvgl_test_${name} ${adapters_dir}/rgb565pack_lvgl_test.c
+                                              ${adapters_dir}/rgb565pack_lvgl.c)
+  target_include_directories(rgb565pack_lvgl_test_${name} PRIVATE ${adapters_dir}/stand_ins/lvgl
+                                                                  ${adapters_dir})
+  target_compile_definitions(rgb565pack_lvgl_test_${name} PRIVATE ${config})
+  target_link_libraries(rgb565pack_lvgl_test_${name} PRIVATE rgb565pack_reader)
+  set_target_properties(rgb565pack_lvgl_test_${name} PROPERTIES C_STANDARD 99
+                        C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  add_test(NAME adapters.lvgl_model.${name} COMMAND rgb565pack_lvgl_test_${name})
+endforeach()

@@ -12,6 +12,13 @@ static bool IRAM_ATTR on_color_trans_done(esp_lcd_panel_io_handle_t io,
   rgb565pack_esp_lcd *lcd = (rgb565pack_esp_lcd *)user_ctx;
   BaseType_t woken = pdFALSE;
   if (!lcd->drawing) {
+    /* A draw whose wait timed out left transfers in flight: they finish
+     * first, in order, and are that draw's, never the previous callback's
+     * (LVGL would take one for the end of its own flush). */
+    if (lcd->completed < lcd->queued) {
+      lcd->completed++;
+      return false;
+    }
     return lcd->config.previous != NULL &&
            lcd->config.previous(io, edata, lcd->config.previous_context);
   }
@@ -20,7 +27,9 @@ static bool IRAM_ATTR on_color_trans_done(esp_lcd_panel_io_handle_t io,
   return woken == pdTRUE;
 }
 
-/* The slot of `buffer` among the draw's two, or 2 for neither. */
+/* The slot of `buffer` among the draw's two, or 2 for neither. Blocks in
+ * place are the data's own bytes, each sent once, and take the slot of the
+ * older transfer, which the reader has waited for (at most two in flight). */
 static unsigned slot_of(const rgb565pack_esp_lcd *lcd, const uint8_t *buffer) {
   return buffer == lcd->buffers[0] ? 0u : buffer == lcd->buffers[1] ? 1u : 2u;
 }
@@ -29,8 +38,12 @@ static unsigned slot_of(const rgb565pack_esp_lcd *lcd, const uint8_t *buffer) {
  * exclusive ends. */
 static int sink(void *context, const rgb565pack_area *area, const uint8_t *pixels) {
   rgb565pack_esp_lcd *lcd = (rgb565pack_esp_lcd *)context;
-  const unsigned slot = slot_of(lcd, pixels);
-  if (slot == 2u) return 1;
+  unsigned slot = slot_of(lcd, pixels);
+  if (slot == 2u) {
+    if (!lcd->in_place) return 1;
+    slot = lcd->tickets[0] <= lcd->tickets[1] ? 0u : 1u;
+    lcd->buffers[slot] = pixels;
+  }
   lcd->tickets[slot] = ++lcd->queued; /* before queuing: it may finish before the call returns */
   if (esp_lcd_panel_draw_bitmap(lcd->panel, area->x, area->y, area->x + area->width,
                                 area->y + area->height, pixels) != ESP_OK) {
@@ -70,6 +83,7 @@ esp_err_t rgb565pack_esp_lcd_init(rgb565pack_esp_lcd *lcd, esp_lcd_panel_handle_
   if (lcd->config.wait_ticks == 0) lcd->config.wait_ticks = pdMS_TO_TICKS(1000);
   lcd->drawing = false;
   lcd->timed_out = false;
+  lcd->in_place = false;
   lcd->completed = 0;
   lcd->queued = 0;
   lcd->buffers[0] = lcd->buffers[1] = NULL;
@@ -90,11 +104,14 @@ rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565p
                                           const rgb565pack_area *screen, uint8_t *buffer,
                                           uint8_t *second_buffer, uint32_t buffer_size) {
   rgb565pack_status status;
-  if (lcd == NULL || lcd->done == NULL) return RGB565PACK_BAD_ARGUMENT;
+  if (lcd == NULL || lcd->done == NULL || (buffer == NULL && second_buffer != NULL)) {
+    return RGB565PACK_BAD_ARGUMENT;
+  }
   if (lcd->config.max_transfer_bytes != 0 && buffer_size > lcd->config.max_transfer_bytes) {
     buffer_size = (uint32_t)lcd->config.max_transfer_bytes;
   }
-  /* Transfers queued before the draw finish here, and go to `previous`. */
+  /* Transfers queued before the draw finish here, and go to `previous`; so do
+   * those a timed-out draw left, counted as its own. */
   if (esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK) {
     return RGB565PACK_SINK_FAILED;
   }
@@ -106,13 +123,16 @@ rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565p
   lcd->buffers[1] = second_buffer;
   lcd->tickets[0] = lcd->tickets[1] = 0;
   lcd->timed_out = false;
+  lcd->in_place = buffer == NULL && second_buffer == NULL;
   lcd->drawing = true;
-  status = rgb565pack_draw(files, picture, x, y, screen, lcd->config.order, buffer, second_buffer,
-                           buffer_size, sink, wait, lcd);
+  status = rgb565pack_draw_stored(files, picture, x, y, screen, lcd->config.stored_order,
+                                  lcd->config.order, buffer, second_buffer, buffer_size, sink, wait,
+                                  lcd);
   /* Every transfer queued during the draw finishes here, counted: more
    * completions than the draw's transfers mean that someone else used the IO
    * meanwhile, and a wait may have returned too soon. After a timeout the IO
-   * may be stuck, and the NOP would wait for ever. */
+   * may be stuck, and the NOP would wait for ever: the draw's transfers still
+   * in flight (queued - completed) are counted by the callback as they end. */
   if (!lcd->timed_out && esp_lcd_panel_io_tx_param(lcd->io, LCD_CMD_NOP, NULL, 0) != ESP_OK &&
       status == RGB565PACK_OK) {
     status = RGB565PACK_SINK_FAILED;

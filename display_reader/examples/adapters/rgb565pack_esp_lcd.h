@@ -21,6 +21,16 @@
  * ESP-IDF's i80 example sets it) or a panel with data_endian =
  * LCD_RGB_DATA_ENDIAN_LITTLE (5.2 on).
  *
+ * Stored order (config.stored_order): how BMPDATA.BIN holds the pixels, low
+ * byte first unless packed with --byte-order high-first
+ * ((rgb565pack_byte_order)RGB565PACK_PIXELS_HIGH_BYTE_FIRST from pictures.h).
+ * The pixels are swapped only when it differs from config.order. When the two
+ * agree and BMPDATA.BIN is a memory source, a draw with no buffers (NULL,
+ * NULL) copies nothing: each block is sent from the data itself, which must
+ * then lie where the IO's DMA can read it (internal RAM, or PSRAM where the
+ * chip's DMA reaches it; not every chip's DMA reads flash), 2-byte aligned;
+ * buffer_size still caps a block.
+ *
  * How a buffer is known to be free: the IO calls on_color_trans_done, in an
  * interrupt, once per colour transfer, in the order they were queued, for
  * every colour transfer on the IO, whoever queued it. So:
@@ -49,13 +59,18 @@
  * On error: init returns ESP_ERR_INVALID_ARG for a null pointer, ESP_ERR_NO_MEM
  * when the semaphore cannot be made, or the error of
  * esp_lcd_panel_io_register_event_callbacks. The draw returns
- * RGB565PACK_BAD_ARGUMENT for a null pointer or a buffer (capped at
- * max_transfer_bytes) too small for one row, and RGB565PACK_SINK_FAILED when
+ * RGB565PACK_BAD_ARGUMENT for a null pointer, a buffer (capped at
+ * max_transfer_bytes) too small for one row, or no buffer where the draw
+ * cannot be in place, and RGB565PACK_SINK_FAILED when
  * esp_lcd_panel_draw_bitmap or the starting NOP fails, when a transfer does
  * not finish within config.wait_ticks, or when the IO carried someone else's
  * transfer during the draw; the reader's other statuses come through as they
  * are. Every buffer is free again when the draw returns, except after a wait
- * that timed out. */
+ * that timed out: then a transfer of the draw may still hold a buffer (keep
+ * it until the next draw has started), and the panel shows the blocks that
+ * finished, perhaps part of the one that did not, and nothing of the rest.
+ * The late completions of such a draw are counted as its own, never passed to
+ * config.previous, and the next draw's opening NOP waits for them. */
 #ifndef RGB565PACK_ESP_LCD_H_
 #define RGB565PACK_ESP_LCD_H_
 
@@ -81,11 +96,12 @@ typedef struct rgb565pack_esp_lcd_config {
   size_t max_transfer_bytes;                       /* the i80 bus's; 0: no limit */
   esp_lcd_panel_io_color_trans_done_cb_t previous; /* the IO's own callback, or NULL */
   void *previous_context;                          /* its user_ctx */
-  TickType_t wait_ticks; /* the longest wait for one transfer; 0: one second */
+  TickType_t wait_ticks;              /* the longest wait for one transfer; 0: one second */
+  rgb565pack_byte_order stored_order; /* BMPDATA.BIN's (above); 0: low byte first */
 } rgb565pack_esp_lcd_config;
 
 #define RGB565PACK_ESP_LCD_CONFIG_DEFAULT \
-  { RGB565PACK_HIGH_BYTE_FIRST, 0, NULL, NULL, 0 }
+  { RGB565PACK_HIGH_BYTE_FIRST, 0, NULL, NULL, 0, RGB565PACK_LOW_BYTE_FIRST }
 
 /* The adapter's state: one per IO, kept alive while registered. */
 typedef struct rgb565pack_esp_lcd {
@@ -95,10 +111,12 @@ typedef struct rgb565pack_esp_lcd {
   SemaphoreHandle_t done;      /* given by the callback at each of the draw's completions */
   volatile bool drawing;       /* completions count for the draw, else go to `previous` */
   bool timed_out;              /* a wait of this draw timed out */
+  bool in_place;               /* this draw sends the data's own bytes */
   volatile uint32_t completed; /* the draw's transfers finished; written by the callback */
-  uint32_t queued;             /* the draw's transfers queued */
-  const uint8_t *buffers[2];   /* the buffers of the draw's last two transfers... */
-  uint32_t tickets[2];         /* ...and their numbers: buffer k is free once completed >= k */
+  volatile uint32_t queued;    /* the draw's transfers queued; read by the callback */
+  const uint8_t
+      *buffers[2];     /* the buffers (or blocks in place) of the draw's last two transfers... */
+  uint32_t tickets[2]; /* ...and their numbers: buffer k is free once completed >= k */
 } rgb565pack_esp_lcd;
 
 esp_err_t rgb565pack_esp_lcd_init(rgb565pack_esp_lcd *lcd, esp_lcd_panel_handle_t panel,
@@ -107,7 +125,7 @@ esp_err_t rgb565pack_esp_lcd_init(rgb565pack_esp_lcd *lcd, esp_lcd_panel_handle_
 
 /* Draws `picture` with its top-left pixel at (x, y), clipped to `screen`
  * (NULL: no clipping), through `buffer` and, if not NULL, `second_buffer`,
- * each of buffer_size bytes. */
+ * each of buffer_size bytes; with no buffer at all, in place (above). */
 rgb565pack_status rgb565pack_esp_lcd_draw(rgb565pack_esp_lcd *lcd, const rgb565pack_files *files,
                                           const rgb565pack_picture *picture, int32_t x, int32_t y,
                                           const rgb565pack_area *screen, uint8_t *buffer,

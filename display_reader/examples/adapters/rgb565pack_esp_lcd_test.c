@@ -12,7 +12,8 @@
  * in flight when a draw starts, finish between draws, or be queued during
  * one. At each finish the model checks that the buffer still holds what was
  * queued (a buffer written while in flight is a fault), then paints the block
- * as the panel takes it, high byte first.
+ * as the panel takes it, high byte first. A case may stall the draw's first
+ * transfer: its wait times out, and it finishes only after the draw returned.
  *
  * Exits 0 when every case holds, else 1 after printing the cases that fail. */
 #include "rgb565pack_esp_lcd.h"
@@ -25,7 +26,8 @@ enum { kPanelWidth = 64, kPanelHeight = 48, kPictureWidth = 37, kPictureHeight =
 enum { kMaxQueued = 8 };
 
 typedef struct transfer {
-  int ours; /* the adapter's, else the application's */
+  int ours;    /* the adapter's, else the application's */
+  int stalled; /* does not finish until the case lets it */
   const uint8_t *data;
   uint8_t copy[2 * kPanelWidth * kPanelHeight]; /* the bytes when queued */
   size_t size;
@@ -47,8 +49,11 @@ static struct model {
   size_t max_transfer_bytes; /* 0: no limit */
   int finish_at_queue;       /* every transfer finishes as it is queued */
   int callback_lost;         /* transfers finish without calling the callback */
+  int stall_first;           /* the draw's first transfer stalls until released */
   unsigned app_at_draw;      /* queue an app transfer after the draw's n-th (0: never) */
   unsigned draws;
+  const uint8_t *data_begin, *data_end; /* BMPDATA.BIN */
+  unsigned from_data, from_buffers;     /* the draw's transfers, by where their bytes lie */
   /* what went wrong */
   unsigned overwritten, hangs, too_large, overflows;
   /* the application's own callback */
@@ -88,6 +93,12 @@ static void queue_transfer(int ours, const uint8_t *data, size_t size, int x, in
   }
   t = &model.queue[(model.head + model.count) % kMaxQueued];
   t->ours = ours;
+  t->stalled = ours && model.stall_first && model.draws == 0;
+  if (ours && data >= model.data_begin && data < model.data_end) {
+    ++model.from_data;
+  } else if (ours) {
+    ++model.from_buffers;
+  }
   t->data = data;
   t->size = size;
   memcpy(t->copy, data, size);
@@ -130,7 +141,13 @@ esp_err_t esp_lcd_panel_io_tx_param(esp_lcd_panel_io_handle_t io, int lcd_cmd, c
   (void)lcd_cmd;
   (void)param;
   (void)param_size;
-  while (model.count > 0) finish_oldest(); /* as ESP-IDF documents it */
+  while (model.count > 0) { /* as ESP-IDF documents it */
+    if (model.queue[model.head].stalled) {
+      ++model.hangs; /* it would wait for ever */
+      return ESP_FAIL;
+    }
+    finish_oldest();
+  }
   return ESP_OK;
 }
 
@@ -168,6 +185,7 @@ BaseType_t xSemaphoreTake(SemaphoreHandle_t semaphore, TickType_t ticks) {
       return pdFALSE; /* else it times out */
     }
     if (ticks == 0) return pdFALSE;
+    if (model.queue[model.head].stalled) return pdFALSE; /* it times out */
     finish_oldest();
   }
   semaphore->given = 0;
@@ -185,9 +203,11 @@ void vSemaphoreDelete(SemaphoreHandle_t semaphore) {
   model.semaphore_alive = 0;
 }
 
-/* A pair of one picture, made here: TABLE.BIN's one entry and BMPDATA.BIN. */
+/* A pair of one picture, made here: TABLE.BIN's one entry and BMPDATA.BIN,
+ * low byte first as by default, and the same pixels high byte first. */
 static uint8_t table_bin[16];
 static uint8_t bmpdata_bin[2 * kPictureWidth * kPictureHeight];
+static uint8_t bmpdata_high_first[2 * kPictureWidth * kPictureHeight];
 
 static void make_pair(void) {
   int i;
@@ -197,6 +217,8 @@ static void make_pair(void) {
     const unsigned value = (unsigned)(i * 2654435761u >> 16); /* every bit in play */
     bmpdata_bin[2 * i] = (uint8_t)value;
     bmpdata_bin[2 * i + 1] = (uint8_t)(value >> 8);
+    bmpdata_high_first[2 * i] = (uint8_t)(value >> 8);
+    bmpdata_high_first[2 * i + 1] = (uint8_t)value;
   }
 }
 
@@ -224,39 +246,63 @@ typedef struct test_case {
   unsigned app_at_draw;       /* ... queued by another task during the draw */
   int callback_lost;          /* someone registered another callback over the adapter's */
   rgb565pack_status status;
+  int stall_first; /* the first transfer times out, then finishes late; a second draw follows */
+  rgb565pack_byte_order stored_order; /* config.stored_order, and BMPDATA.BIN's */
+  int in_place;                       /* no buffers: the blocks are sent from the data */
 } test_case;
 
 #define ROW (2 * kPictureWidth)
 
 static const test_case cases[] = {
     {"one buffer, several blocks", 1, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
-     RGB565PACK_OK},
+     RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"two buffers, several blocks", 2, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
-     RGB565PACK_OK},
+     RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"one buffer, transfers finishing as queued", 1, 2 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 1, 0,
-     0, 0, 0, RGB565PACK_OK},
+     0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"two buffers, transfers finishing as queued", 2, 2 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 1, 0,
-     0, 0, 0, RGB565PACK_OK},
+     0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"one block", 2, ROW *kPictureHeight, 0, RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0,
-     RGB565PACK_OK},
+     RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"low byte first (swap_color_bytes)", 2, 3 * ROW, 0, RGB565PACK_LOW_BYTE_FIRST, 0, 0, 0, 0, 0,
-     RGB565PACK_OK},
+     RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"i80 max_transfer_bytes below the buffer", 2, 5 * ROW, 2 * ROW, RGB565PACK_HIGH_BYTE_FIRST, 0,
-     0, 0, 0, 0, RGB565PACK_OK},
+     0, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"i80 max_transfer_bytes below one row", 2, 5 * ROW, ROW - 2, RGB565PACK_HIGH_BYTE_FIRST, 0, 0,
-     0, 0, 0, RGB565PACK_BAD_ARGUMENT},
+     0, 0, 0, RGB565PACK_BAD_ARGUMENT, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"shared IO: app transfer in flight at the start, one buffer", 1, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"shared IO: app transfer in flight at the start, two buffers", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 1, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"shared IO: app transfer between two draws, one buffer", 1, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"shared IO: app transfer between two draws, two buffers", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 1, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 0},
     {"shared IO: another task's transfer during the draw fails it", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 2, 0, RGB565PACK_SINK_FAILED},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 2, 0, RGB565PACK_SINK_FAILED, 0,
+     RGB565PACK_LOW_BYTE_FIRST, 0},
     {"callback replaced: the wait times out, nothing waits for ever", 2, 3 * ROW, 0,
-     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 1, RGB565PACK_SINK_FAILED},
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 1, RGB565PACK_SINK_FAILED, 0,
+     RGB565PACK_LOW_BYTE_FIRST, 0},
+    {"a wait times out; the late completion is not the application's", 1, 3 * ROW, 0,
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0, RGB565PACK_SINK_FAILED, 1,
+     RGB565PACK_LOW_BYTE_FIRST, 0},
+    /* the byte-order table: stored x panel order, copied or in place */
+    {"stored high first, panel high first, copied unswapped", 2, 3 * ROW, 0,
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_HIGH_BYTE_FIRST, 0},
+    {"stored high first, panel low first, swapped once", 2, 3 * ROW, 0, RGB565PACK_LOW_BYTE_FIRST,
+     0, 0, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_HIGH_BYTE_FIRST, 0},
+    {"stored high first, panel high first, in place", 0, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 0,
+     0, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_HIGH_BYTE_FIRST, 1},
+    {"stored low first, panel low first, in place", 0, 3 * ROW, 0, RGB565PACK_LOW_BYTE_FIRST, 0, 0,
+     0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_LOW_BYTE_FIRST, 1},
+    {"in place, i80 max_transfer_bytes below the buffer size", 0, 5 * ROW, 2 * ROW,
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0, RGB565PACK_OK, 0, RGB565PACK_HIGH_BYTE_FIRST, 1},
+    {"in place, transfers finishing as queued", 0, 3 * ROW, 0, RGB565PACK_HIGH_BYTE_FIRST, 1, 0, 0,
+     0, 0, RGB565PACK_OK, 0, RGB565PACK_HIGH_BYTE_FIRST, 1},
+    {"in place refused: stored low first, panel high first", 0, 3 * ROW, 0,
+     RGB565PACK_HIGH_BYTE_FIRST, 0, 0, 0, 0, 0, RGB565PACK_BAD_ARGUMENT, 0,
+     RGB565PACK_LOW_BYTE_FIRST, 1},
 };
 
 static int check(const char *name, int holds, const char *what) {
@@ -267,7 +313,11 @@ static int check(const char *name, int holds, const char *what) {
 static int run(const test_case *c) {
   static uint8_t buffers[2][kPictureHeight * 2 * kPictureWidth];
   rgb565pack_source table = {table_bin, NULL, NULL, sizeof table_bin};
-  rgb565pack_source data = {bmpdata_bin, NULL, NULL, sizeof bmpdata_bin};
+  const uint8_t *stored =
+      c->stored_order == RGB565PACK_HIGH_BYTE_FIRST ? bmpdata_high_first : bmpdata_bin;
+  rgb565pack_source data = {stored, NULL, NULL, sizeof bmpdata_bin};
+  uint8_t *first = c->in_place ? NULL : buffers[0];
+  uint8_t *second = c->buffers == 2 ? buffers[1] : NULL;
   rgb565pack_esp_lcd_config config = RGB565PACK_ESP_LCD_CONFIG_DEFAULT;
   rgb565pack_esp_lcd lcd;
   rgb565pack_files files;
@@ -282,12 +332,16 @@ static int run(const test_case *c) {
   model.finish_at_queue = c->finish_at_queue;
   model.app_at_draw = c->app_at_draw;
   model.callback_lost = c->callback_lost;
+  model.stall_first = c->stall_first;
+  model.data_begin = stored;
+  model.data_end = stored + sizeof bmpdata_bin;
   model.callback = app_on_color_trans_done; /* the IO's own, set at its creation */
   model.callback_context = &app_context;
   config.order = c->order;
   config.max_transfer_bytes = c->max_transfer_bytes;
   config.previous = app_on_color_trans_done;
   config.previous_context = &app_context;
+  config.stored_order = c->stored_order;
   if (rgb565pack_open(&files, &table, &data) != RGB565PACK_OK ||
       rgb565pack_picture_at(&files, 0, &picture) != RGB565PACK_OK) {
     return check(c->name, 0, "the pair");
@@ -303,15 +357,32 @@ static int run(const test_case *c) {
       finish_oldest(); /* the app's transfer ends between the draws */
       memset(model.framebuffer, 0xFF, sizeof model.framebuffer);
     }
-    status = rgb565pack_esp_lcd_draw(&lcd, &files, &picture, x, y, &screen, buffers[0],
-                                     c->buffers == 2 ? buffers[1] : NULL, c->buffer_size);
+    status = rgb565pack_esp_lcd_draw(&lcd, &files, &picture, x, y, &screen, first, second,
+                                     c->buffer_size);
     if (status != RGB565PACK_OK) break;
   }
   ok &= check(c->name, status == c->status, "the draw's status");
+  if (c->stall_first) {
+    /* The stalled transfer ends after the draw gave up, then the
+     * application's own; a second draw must then work. */
+    model.queue[model.head].stalled = 0;
+    finish_oldest();
+    ok &= check(c->name, model.app_finished == 0,
+                "a late completion of the draw went to the application's callback");
+    queue_app_transfer();
+    finish_oldest();
+    ok &= check(c->name, model.app_finished == 1,
+                "the application's callback after the timeout: not its own completion alone");
+    memset(model.framebuffer, 0xFF, sizeof model.framebuffer);
+    model.overwritten = 0; /* the buffer was rewritten while the stalled transfer held it */
+    status = rgb565pack_esp_lcd_draw(&lcd, &files, &picture, x, y, &screen, buffers[0], NULL,
+                                     c->buffer_size);
+    ok &= check(c->name, status == RGB565PACK_OK, "the draw after the timeout");
+  }
   ok &= check(c->name, model.hangs == 0, "a wait would have blocked for ever");
   ok &= check(c->name, model.too_large == 0, "a transfer above max_transfer_bytes");
   ok &= check(c->name, model.overflows == 0, "more transfers queued than the model holds");
-  if (c->status == RGB565PACK_OK) {
+  if (c->status == RGB565PACK_OK || c->stall_first) {
     ok &= check(c->name, model.overwritten == 0, "a buffer written while in flight");
     ok &= check(c->name, model.count == 0, "a transfer still in flight after the draw");
     ok &= check(c->name, model.app_finished == model.app_queued,
@@ -322,6 +393,10 @@ static int run(const test_case *c) {
       }
     }
     ok &= check(c->name, painted, "the panel does not show the picture");
+    ok &= check(c->name,
+                c->in_place ? model.from_buffers == 0 && model.from_data > 0
+                            : model.from_data == 0 && model.from_buffers > 0,
+                c->in_place ? "a block in place was copied" : "a block was sent from the data");
   }
   ok &= check(c->name, model.app_wrong_context == 0, "the application's callback, wrong context");
   ok &=

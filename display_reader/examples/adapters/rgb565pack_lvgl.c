@@ -8,14 +8,39 @@
 #include "src/lvgl_private.h"
 #endif
 
-int rgb565pack_lvgl_image(const rgb565pack_files *files, const rgb565pack_picture *picture,
-                          rgb565pack_lvgl_image_dsc *image) {
-  const uint8_t *pixels = rgb565pack_pixels(files, picture);
+/* LVGL's own order of RGB565 in memory: 9's is the processor's uint16_t; 8's
+ * is swapped with LV_COLOR_16_SWAP 1 (on the little-endian processors it is
+ * used on). */
+#if LVGL_VERSION_MAJOR >= 9
+#define LVGL_ORDER (LV_BIG_ENDIAN_SYSTEM ? RGB565PACK_HIGH_BYTE_FIRST : RGB565PACK_LOW_BYTE_FIRST)
+#else
+#define LVGL_ORDER (LV_COLOR_16_SWAP ? RGB565PACK_HIGH_BYTE_FIRST : RGB565PACK_LOW_BYTE_FIRST)
+#endif
+
+/* LVGL 9.3 on draws RGB565_SWAPPED images: the other order, in place. */
+#if LVGL_VERSION_MAJOR > 9 || (LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR >= 3)
+#if LV_DRAW_SW_SUPPORT_RGB565_SWAPPED
+#define HAS_SWAPPED 1
+#endif
+#endif
+#ifndef HAS_SWAPPED
+#define HAS_SWAPPED 0
+#endif
+
+/* Fills `image` for `pixels`, which hold the picture in `order`: 0 where LVGL
+ * has no such format, or (LVGL 8) the picture is too large. */
+static int describe(const rgb565pack_picture *picture, const uint8_t *pixels,
+                    rgb565pack_byte_order order, rgb565pack_lvgl_image_dsc *image) {
   if (pixels == NULL || ((uintptr_t)pixels & 1u) != 0) return 0;
+  if (order != LVGL_ORDER && !HAS_SWAPPED) return 0;
   memset(image, 0, sizeof *image);
 #if LVGL_VERSION_MAJOR >= 9
   image->header.magic = LV_IMAGE_HEADER_MAGIC;
+#if HAS_SWAPPED
+  image->header.cf = order == LVGL_ORDER ? LV_COLOR_FORMAT_RGB565 : LV_COLOR_FORMAT_RGB565_SWAPPED;
+#else
   image->header.cf = LV_COLOR_FORMAT_RGB565;
+#endif
   image->header.w = picture->xsize;
   image->header.h = picture->ysize;
   image->header.stride = 2u * picture->xsize;
@@ -31,6 +56,37 @@ int rgb565pack_lvgl_image(const rgb565pack_files *files, const rgb565pack_pictur
   return 1;
 }
 
+int rgb565pack_lvgl_image(const rgb565pack_files *files, const rgb565pack_picture *picture,
+                          rgb565pack_lvgl_image_dsc *image) {
+  return rgb565pack_lvgl_image_stored(files, picture, RGB565PACK_LOW_BYTE_FIRST, image);
+}
+
+int rgb565pack_lvgl_image_stored(const rgb565pack_files *files, const rgb565pack_picture *picture,
+                                 rgb565pack_byte_order stored_order,
+                                 rgb565pack_lvgl_image_dsc *image) {
+  return describe(picture, rgb565pack_pixels(files, picture), stored_order, image);
+}
+
+int rgb565pack_lvgl_image_copy(const rgb565pack_files *files, const rgb565pack_picture *picture,
+                               rgb565pack_byte_order stored_order, uint8_t *pixels,
+                               uint32_t pixels_size, rgb565pack_lvgl_image_dsc *image) {
+  rgb565pack_area all;
+  if (picture == NULL || pixels == NULL ||
+      (uint32_t)picture->xsize * picture->ysize > pixels_size / 2u) {
+    return 0;
+  }
+  all.x = 0;
+  all.y = 0;
+  all.width = picture->xsize;
+  all.height = picture->ysize;
+  if (((uintptr_t)pixels & 1u) != 0 ||
+      rgb565pack_read_rect_stored(files, picture, &all, stored_order, LVGL_ORDER, pixels) !=
+          RGB565PACK_OK) {
+    return 0;
+  }
+  return describe(picture, pixels, LVGL_ORDER, image);
+}
+
 #if LVGL_VERSION_MAJOR >= 9
 
 /* Marks a descriptor as a rgb565pack_lvgl_source; LVGL leaves user flags alone. */
@@ -38,6 +94,13 @@ int rgb565pack_lvgl_image(const rgb565pack_files *files, const rgb565pack_pictur
 
 void rgb565pack_lvgl_source_init(rgb565pack_lvgl_source *source, const rgb565pack_files *files,
                                  const rgb565pack_picture *picture) {
+  rgb565pack_lvgl_source_init_stored(source, files, picture, RGB565PACK_LOW_BYTE_FIRST);
+}
+
+void rgb565pack_lvgl_source_init_stored(rgb565pack_lvgl_source *source,
+                                        const rgb565pack_files *files,
+                                        const rgb565pack_picture *picture,
+                                        rgb565pack_byte_order stored_order) {
   memset(source, 0, sizeof *source);
   source->image.header.magic = LV_IMAGE_HEADER_MAGIC;
   source->image.header.cf = LV_COLOR_FORMAT_RGB565;
@@ -49,6 +112,7 @@ void rgb565pack_lvgl_source_init(rgb565pack_lvgl_source *source, const rgb565pac
   source->image.data = (const uint8_t *)source;
   source->files = files;
   source->picture = *picture;
+  source->stored_order = stored_order;
 }
 
 /* The source, if `src` is one of ours. */
@@ -113,10 +177,8 @@ static lv_result_t decoder_get_area(lv_image_decoder_t *decoder, lv_image_decode
   rect.width = (uint16_t)width;
   rect.height = 1;
   /* LVGL's RGB565 is a uint16_t in the processor's order. */
-  return rgb565pack_read_rect(source->files, &source->picture, &rect,
-                              LV_BIG_ENDIAN_SYSTEM ? RGB565PACK_HIGH_BYTE_FIRST
-                                                   : RGB565PACK_LOW_BYTE_FIRST,
-                              decoded->data) == RGB565PACK_OK
+  return rgb565pack_read_rect_stored(source->files, &source->picture, &rect, source->stored_order,
+                                     LVGL_ORDER, decoded->data) == RGB565PACK_OK
              ? LV_RESULT_OK
              : LV_RESULT_INVALID;
 }

@@ -8,7 +8,10 @@
  * zero-copy descriptor (rgb565pack_lvgl_image, the pair in memory) and through
  * the decoder (rgb565pack_lvgl_source, the pair behind a read callback), each
  * unclipped and clipped (partly off the left and bottom edges), in LVGL's full
- * and partial render modes, and compares every visible pixel with
+ * and partial render modes; and the same pair with BMPDATA.BIN high byte
+ * first (made here): the descriptor in place (LVGL 9.3 on, RGB565_SWAPPED;
+ * before, it must refuse), the decoder, and the copy in RAM
+ * (rgb565pack_lvgl_image_copy). It compares every visible pixel with
  * rgb565unpack's preview BMP_PREVIEW/NNN.bmp. Then it does it all again and
  * checks that LVGL's heap holds what it held after the first round. Prints a
  * line a case and "N passed, N failed"; exits 0 when every case matches. */
@@ -92,11 +95,18 @@ static uint32_t widened(uint16_t value) {
 
 int main(int argc, char **argv) {
   static const char *const modes[] = {"full", "partial"};
-  static const char *const ways[] = {"descriptor", "decoder"};
+  static const char *const ways[] = {"descriptor", "decoder", "descriptor, high first",
+                                     "decoder, high first", "copy, high first"};
+  static uint8_t copy[2 * 320 * 240] __attribute__((aligned(4)));
   FILE *table_file, *data_file;
   rgb565pack_source memory_table = {NULL, NULL, NULL, 0}, memory_data = {NULL, NULL, NULL, 0};
   rgb565pack_source file_table = {NULL, read_file, NULL, 0}, file_data = {NULL, read_file, NULL, 0};
-  rgb565pack_files in_memory, in_files;
+  rgb565pack_source high_table = {NULL, NULL, NULL, 0}, high_data = {NULL, NULL, NULL, 0};
+  rgb565pack_source high_file_data = {NULL, read_file, NULL, 0};
+  rgb565pack_files in_memory, in_files, high_in_memory, high_in_files;
+  uint8_t *swapped;
+  FILE *swapped_file;
+  uint32_t i;
   lv_display_t *display;
   lv_mem_monitor_t monitor;
   size_t free_after_first_round = 0;
@@ -118,6 +128,25 @@ int main(int argc, char **argv) {
       rgb565pack_open(&in_memory, &memory_table, &memory_data) != RGB565PACK_OK ||
       rgb565pack_open(&in_files, &file_table, &file_data) != RGB565PACK_OK) {
     fprintf(stderr, "not a pair that agrees\n");
+    return 2;
+  }
+  /* The pair packed high byte first: the same table, every pixel swapped, in
+   * memory and in a file. */
+  swapped = (uint8_t *)malloc(memory_data.size + 1);
+  swapped_file = tmpfile();
+  if (swapped == NULL || swapped_file == NULL) return 2;
+  for (i = 0; i + 1 < memory_data.size; i += 2) {
+    swapped[i] = memory_data.memory[i + 1];
+    swapped[i + 1] = memory_data.memory[i];
+  }
+  if (fwrite(swapped, 1, memory_data.size, swapped_file) != memory_data.size) return 2;
+  high_table = memory_table;
+  high_data.memory = swapped;
+  high_data.size = memory_data.size;
+  high_file_data.context = swapped_file;
+  high_file_data.size = memory_data.size;
+  if (rgb565pack_open(&high_in_memory, &high_table, &high_data) != RGB565PACK_OK ||
+      rgb565pack_open(&high_in_files, &file_table, &high_file_data) != RGB565PACK_OK) {
     return 2;
   }
 
@@ -144,7 +173,7 @@ int main(int argc, char **argv) {
         lv_display_set_buffers(
             display, draw_buffer, NULL, mode == 0 ? sizeof draw_buffer : 2 * kWidth * kPartialRows,
             mode == 0 ? LV_DISPLAY_RENDER_MODE_FULL : LV_DISPLAY_RENDER_MODE_PARTIAL);
-        for (way = 0; way < 2; ++way) {
+        for (way = 0; way < 5; ++way) {
           for (clipped = 0; clipped < 2; ++clipped) {
             static rgb565pack_lvgl_image_dsc image;
             static rgb565pack_lvgl_source source;
@@ -156,9 +185,35 @@ int main(int argc, char **argv) {
             if (way == 0) {
               if (!rgb565pack_lvgl_image(&in_memory, &picture, &image)) return 2;
               lv_image_set_src(object, &image);
-            } else {
+            } else if (way == 1) {
               rgb565pack_lvgl_source_init(&source, &in_files, &picture);
               lv_image_set_src(object, &source.image);
+            } else if (way == 2) {
+              const int in_place = rgb565pack_lvgl_image_stored(&high_in_memory, &picture,
+                                                                RGB565PACK_HIGH_BYTE_FIRST, &image);
+#if LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR < 3
+              lv_obj_delete(object);
+              if (round == 1) {
+                printf("%s picture %lu, %s, %s, %s: refused before 9.3\n",
+                       in_place ? "FAILED" : "ok    ", (unsigned long)index, ways[way], modes[mode],
+                       clipped ? "clipped" : "whole");
+                in_place ? ++failed : ++passed;
+              }
+              continue;
+#else
+              if (!in_place) return 2;
+              lv_image_set_src(object, &image);
+#endif
+            } else if (way == 3) {
+              rgb565pack_lvgl_source_init_stored(&source, &high_in_files, &picture,
+                                                 RGB565PACK_HIGH_BYTE_FIRST);
+              lv_image_set_src(object, &source.image);
+            } else {
+              if (!rgb565pack_lvgl_image_copy(&high_in_files, &picture, RGB565PACK_HIGH_BYTE_FIRST,
+                                              copy, sizeof copy, &image)) {
+                return 2;
+              }
+              lv_image_set_src(object, &image);
             }
             lv_obj_set_pos(object, x, y);
             memset(screen, 0, sizeof screen);

@@ -3,7 +3,24 @@
 
 #include <errno.h>
 #include <zephyr/drivers/display.h>
+
+/* The build writes version.h, from version.h.in, into its include/generated
+ * folder: as zephyr/version.h from Zephyr 3.7 on, as version.h before (3.7 and
+ * 4.0 keep the old name too while CONFIG_LEGACY_GENERATED_INCLUDE_PATH is on,
+ * its default there). Zephyr's compilers (GCC 10 on, Clang) know
+ * __has_include. */
+#if defined(__has_include)
+#if __has_include(<zephyr/version.h>)
 #include <zephyr/version.h>
+#else
+#include <version.h>
+#endif
+#else
+#include <version.h>
+#endif
+#if !defined(ZEPHYR_VERSION_CODE) || !defined(ZEPHYR_VERSION)
+#error "rgb565pack_zephyr needs Zephyr's generated version.h (Zephyr 3.6 or later)"
+#endif
 
 /* display_buffer_descriptor has frame_incomplete from Zephyr 4.1 on. */
 #if ZEPHYR_VERSION_CODE >= ZEPHYR_VERSION(4, 1, 0)
@@ -66,6 +83,15 @@ rgb565pack_status rgb565pack_zephyr_draw(const struct device *display,
                                          const rgb565pack_picture *picture, int32_t x, int32_t y,
                                          const rgb565pack_area *screen, rgb565pack_byte_order order,
                                          uint8_t *buffer, uint32_t buffer_size) {
+  if (buffer == NULL) return RGB565PACK_BAD_ARGUMENT; /* it always copies */
+  return rgb565pack_zephyr_draw_stored(display, files, picture, x, y, screen,
+                                       RGB565PACK_LOW_BYTE_FIRST, order, buffer, buffer_size);
+}
+
+rgb565pack_status rgb565pack_zephyr_draw_stored(
+    const struct device *display, const rgb565pack_files *files, const rgb565pack_picture *picture,
+    int32_t x, int32_t y, const rgb565pack_area *screen, rgb565pack_byte_order stored_order,
+    rgb565pack_byte_order order, uint8_t *buffer, uint32_t buffer_size) {
   struct display_capabilities capabilities = {0};
   rgb565pack_byte_order panel_order;
   rgb565pack_area whole;
@@ -89,6 +115,6 @@ rgb565pack_status rgb565pack_zephyr_draw(const struct device *display,
   if (panel.bottom > (int64_t)screen->y + screen->height) {
     panel.bottom = (int64_t)screen->y + screen->height;
   }
-  return rgb565pack_draw(files, picture, x, y, screen, order, buffer, NULL, buffer_size, sink, NULL,
-                         &panel);
+  return rgb565pack_draw_stored(files, picture, x, y, screen, stored_order, order, buffer, NULL,
+                                buffer_size, sink, NULL, &panel);
 }

@@ -23,6 +23,12 @@
  * the other order. PIXEL_FORMAT_BGR_565 before 4.4 names blue in the high
  * bits, and any other format is not RGB565: both are refused.
  *
+ * Stored order: rgb565pack_zephyr_draw_stored takes how BMPDATA.BIN holds the
+ * pixels ((rgb565pack_byte_order)RGB565PACK_PIXELS_HIGH_BYTE_FIRST from
+ * pictures.h) and swaps them only when `order` differs; when the two agree
+ * and the pair is in memory, a NULL buffer draws in place: display_write gets
+ * the data's own bytes (buffer_size still caps a block).
+ *
  * The draw zero-initialises each display_buffer_descriptor and, from Zephyr
  * 4.1 on (where the field exists), sets frame_incomplete on every block but
  * the last. display_write has taken or sent the block when it returns, so one
@@ -56,6 +62,14 @@ rgb565pack_status rgb565pack_zephyr_draw(const struct device *display,
                                          const rgb565pack_picture *picture, int32_t x, int32_t y,
                                          const rgb565pack_area *screen, rgb565pack_byte_order order,
                                          uint8_t *buffer, uint32_t buffer_size);
+
+/* rgb565pack_zephyr_draw for pixels stored in `stored_order`, in place with
+ * a NULL buffer (above); RGB565PACK_BAD_ARGUMENT for a NULL buffer where the
+ * draw cannot be in place. */
+rgb565pack_status rgb565pack_zephyr_draw_stored(
+    const struct device *display, const rgb565pack_files *files, const rgb565pack_picture *picture,
+    int32_t x, int32_t y, const rgb565pack_area *screen, rgb565pack_byte_order stored_order,
+    rgb565pack_byte_order order, uint8_t *buffer, uint32_t buffer_size);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Compiles rgb565pack_lvgl.c against the real headers of each LVGL release
-# given, from a git repository of LVGL, and LVGL 8's #errors against a wrong
-# lv_conf.h. Prints a line a release; exits 1 when one fails.
+# given, from a git repository of LVGL; LVGL 8 also with LV_COLOR_16_SWAP 1,
+# and its #error against LV_COLOR_DEPTH 32. Prints a line a release; exits 1 when one fails.
 #   hand_checks/lvgl.sh LVGL_REPO SCRATCH_DIR TAG...
 set -u
 repo=$1 scratch=$2; shift 2
@@ -22,13 +22,16 @@ for tag in "$@"; do
     grep -E '^(lvgl\.h|lv_version\.h|lvgl_private\.h)$') | tar -x -C "$scratch/$tag"
   if compile "$tag" "$scratch/good"; then echo "$tag: compiles"; else echo "$tag: FAILS"; status=1; fi
   case $tag in v8.*)
-    for bad in depth swap; do
-      if compile "$tag" "$scratch/$bad" 2>&1 | grep -q '#error "rgb565pack_lvgl needs'; then
-        echo "$tag, $bad wrong: the #error"
-      else
-        echo "$tag, $bad wrong: NO #error"; status=1
-      fi
-    done
+    if compile "$tag" "$scratch/swap"; then
+      echo "$tag, LV_COLOR_16_SWAP 1: compiles"
+    else
+      echo "$tag, LV_COLOR_16_SWAP 1: FAILS"; status=1
+    fi
+    if compile "$tag" "$scratch/depth" 2>&1 | grep -q '#error "rgb565pack_lvgl needs'; then
+      echo "$tag, LV_COLOR_DEPTH 32: the #error"
+    else
+      echo "$tag, LV_COLOR_DEPTH 32: NO #error"; status=1
+    fi
   esac
 done
 exit $status

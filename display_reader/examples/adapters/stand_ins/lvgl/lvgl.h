@@ -55,8 +55,16 @@ typedef struct {
 } lv_area_t;
 int32_t lv_area_get_width(const lv_area_t *area_p);
 
-/* src/misc/lv_color.h */
+/* src/misc/lv_color.h; RGB565_SWAPPED from v9.3.0 */
+#if LVGL_VERSION_MINOR >= 3
+typedef enum { LV_COLOR_FORMAT_RGB565 = 0x12, LV_COLOR_FORMAT_RGB565_SWAPPED = 0x1B } lv_color_format_t;
+/* src/lv_conf_internal.h v9.3.0 on: 1 unless a Kconfig build leaves it off */
+#ifndef LV_DRAW_SW_SUPPORT_RGB565_SWAPPED
+#define LV_DRAW_SW_SUPPORT_RGB565_SWAPPED 1
+#endif
+#else
 typedef enum { LV_COLOR_FORMAT_RGB565 = 0x12 } lv_color_format_t;
+#endif
 
 /* src/draw/lv_image_dsc.h */
 #define LV_IMAGE_HEADER_MAGIC (0x19)

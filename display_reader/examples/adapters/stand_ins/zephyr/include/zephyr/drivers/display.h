@@ -1,15 +1,22 @@
 /* Stand-in for Zephyr's include/zephyr/drivers/display.h and
  * include/zephyr/dt-bindings/display/panel.h: what rgb565pack_zephyr.c uses,
- * in the releases it supports, chosen by zephyr/version.h's macros. */
+ * in the releases it supports. The real file does not include version.h, and
+ * neither does this one: the release it stands for is given as
+ * -DSTAND_IN_ZEPHYR_RELEASE=<(major << 16) + (minor << 8) + patch>, beside the
+ * generated version.h of that release (../../../generated/). */
 #ifndef STAND_IN_ZEPHYR_DISPLAY_H_
 #define STAND_IN_ZEPHYR_DISPLAY_H_
 
 #include <stdbool.h>
 #include <stdint.h>
 #include <zephyr/device.h>
-#include <zephyr/version.h>
 
-#if ZEPHYR_VERSION_CODE >= ZEPHYR_VERSION(4, 4, 0)
+#ifndef STAND_IN_ZEPHYR_RELEASE
+#error "give the Zephyr release of display.h: -DSTAND_IN_ZEPHYR_RELEASE=..."
+#endif
+#define STAND_IN_ZEPHYR(a, b, c) (((a) << 16) + ((b) << 8) + (c))
+
+#if STAND_IN_ZEPHYR_RELEASE >= STAND_IN_ZEPHYR(4, 4, 0)
 /* dt-bindings/display/panel.h v4.4.0: BGR_565 renamed RGB_565X, the
  * byte-swapped RGB_565 */
 #define PANEL_PIXEL_FORMAT_RGB_565X (0x1 << 5)
@@ -48,7 +55,7 @@ struct display_buffer_descriptor {
   uint16_t width;
   uint16_t height;
   uint16_t pitch;
-#if ZEPHYR_VERSION_CODE >= ZEPHYR_VERSION(4, 1, 0)
+#if STAND_IN_ZEPHYR_RELEASE >= STAND_IN_ZEPHYR(4, 1, 0)
   bool frame_incomplete; /* v4.1.0 on */
 #endif
 };
