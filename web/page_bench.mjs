@@ -146,9 +146,10 @@ async function packMany(count, { memory = false, cpuProfile = false, dropFolder 
     await chrome.give("#pictures", files.slice(0, count));
   }
   // Past 1000, the state is "error": the rest are not packed.
-  const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "${count > 1000 ? "error" : "ready"}"`, 600);
+  await chrome.waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`, 600);
+  const ready = await chrome.evaluate(`document.getElementById("status").dataset.state === "${count > 1000 ? "error" : "ready"}"`);
   const seconds = (performance.now() - start) / 1000;
-  await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
+  if (ready) await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
   const longest = await chrome.evaluate("window.__longest"), handler = await chrome.evaluate("window.__handler");
   clearInterval(sampler);
   clearInterval(heapSampler);
@@ -165,9 +166,10 @@ async function packLarge(large) {
   await watchLongTasks(chrome);
   const start = performance.now();
   await chrome.give("#pictures", [large]);
-  const ready = await chrome.waitFor(`document.getElementById("status").dataset.state === "ready"`, 600);
+  await chrome.waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`, 600);
+  const ready = await chrome.evaluate(`document.getElementById("status").dataset.state === "ready"`);
   const seconds = (performance.now() - start) / 1000;
-  await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
+  if (ready) await chrome.waitFor(`document.getElementById("panel").dataset.drawn !== undefined`, 120);
   const longest = await chrome.evaluate("window.__longest");
   const status = await chrome.evaluate(`document.getElementById("status").textContent`);
   await chrome.close();
