@@ -12,13 +12,15 @@
 # the browser decodes.
 option(RGB565PACK_DECODERS "Read PNG, JPEG, GIF and WebP with the libraries that are found" ON)
 
-target_sources(rgb565pack_core PRIVATE picture_input/picture_header.cc picture_input/picture_ends.cc)
+target_sources(rgb565pack_core PRIVATE picture_input/picture_header.cc picture_input/picture_ends.cc
+                                      picture_input/other_formats.cc)
 if(EMSCRIPTEN)
   return()
 endif()
 
 target_sources(rgb565pack_core PRIVATE picture_input/picture_reader.cc
-  picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc)
+  picture_input/format_decoders.cc picture_input/picture_file.cc picture_input/decoded_picture.cc
+  picture_input/bmp_decoder.cc)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(RGB565PACK_PICTURE_DECODERS "")
 if(RGB565PACK_DECODERS)
@@ -59,7 +61,8 @@ message(STATUS "Picture decoders: ${RGB565PACK_PICTURE_DECODERS} (and the served
 # own loops stay built for speed (it decodes every format on Windows).
 if(NOT MSVC)
   set_source_files_properties(picture_input/picture_header.cc picture_input/picture_ends.cc
-    picture_input/picture_reader.cc
+    picture_input/other_formats.cc
+    picture_input/picture_reader.cc picture_input/format_decoders.cc
     picture_input/picture_file.cc picture_input/decoded_picture.cc picture_input/bmp_decoder.cc
     picture_input/png_decoder.cc picture_input/jpeg_decoder.cc picture_input/gif_decoder.cc
     picture_input/webp_decoder.cc

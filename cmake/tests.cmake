@@ -28,6 +28,7 @@ add_executable(unit_tests
   picture_input/colour_note_test.cc
   picture_input/folder_pictures_test.cc
   picture_input/natural_order_test.cc
+  picture_input/other_formats_test.cc
   picture_input/picture_header_test.cc
   picture_input/picture_packer_test.cc
   picture_input/picture_reader_test.cc
@@ -176,6 +177,12 @@ if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
   add_test(NAME bench.outputs_equal
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/run_benchmark.py
             --build ${CMAKE_BINARY_DIR} --smoke)
+  # The peers' benchmark, quickly: tiny pictures of every workload, Pillow's
+  # pixels against rgb565pack's; skipped where numpy or Pillow is missing.
+  add_test(NAME bench.pictures_equal_pillow
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/bench/peers_bench.py
+            --bin $<TARGET_FILE_DIR:rgb565pack> --smoke)
+  set_tests_properties(bench.pictures_equal_pillow PROPERTIES SKIP_RETURN_CODE 77)
   if(TARGET rgb565_benchmark)
     add_test(NAME bench.row_conversion COMMAND rgb565_benchmark --benchmark_min_time=0.001)
   endif()

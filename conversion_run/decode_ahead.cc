@@ -1,5 +1,6 @@
 #include "conversion_run/decode_ahead.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -13,17 +14,20 @@ namespace {
 // How many pictures past the one being written may be started, whatever
 // their size: enough to keep every worker busy.
 constexpr size_t kMostAheadPerThread = 3;
+// Prepared rows handed to a row callback at once: few calls, little memory.
+constexpr size_t kBandBytes = 256 * 1024;
 
 }  // namespace
 
 DecodeAhead::DecodeAhead(FileSystem& files, std::vector<Picture> pictures,
                          const PicturePacker& packer, unsigned threads, size_t budget_bytes,
-                         const InterruptFlag* interrupt)
+                         const InterruptFlag* interrupt, RowWriter row_writer)
     : files_(files),
       pictures_(std::move(pictures)),
       packer_(packer),
       budget_bytes_(budget_bytes),
       interrupt_(interrupt),
+      row_writer_(std::move(row_writer)),
       ready_(pictures_.size()),
       done_(pictures_.size(), false) {
   most_ahead_ = kMostAheadPerThread * (threads == 0 ? 1 : threads);
@@ -59,6 +63,7 @@ bool DecodeAhead::Streamed(size_t index) const {
 }
 
 void DecodeAhead::Work() {
+  std::vector<uint8_t> scratch;  // this worker's, for the row writer
   for (;;) {
     size_t index = 0;
     {
@@ -66,19 +71,21 @@ void DecodeAhead::Work() {
       changed_.wait(lock, [&] {
         if (stopping_ || next_to_start_ == pictures_.size()) return true;
         if (next_to_start_ >= next_to_hand_ + most_ahead_) return false;
-        if (Streamed(next_to_start_)) return true;
+        if (Streamed(next_to_start_)) return !row_writer_ || WholeFits(next_to_start_);
         return (waiting_bytes_ == 0 || waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_) &&
                WholeFits(next_to_start_);
       });
       if (stopping_ || next_to_start_ == pictures_.size()) return;
       index = next_to_start_++;
-      if (!Streamed(index)) {
-        waiting_bytes_ += Bytes(index);
-        whole_bytes_ += WholeBytes(index);
-      }
+      if (!Streamed(index)) waiting_bytes_ += Bytes(index);
+      if (!Streamed(index) || row_writer_) whole_bytes_ += WholeBytes(index);
     }
     Ready ready;
-    if (Streamed(index)) {
+    if (Streamed(index) && row_writer_) {
+      ready.written = true;
+      Decode(files_, pictures_[index], packer_, interrupt_, &ready,
+             [&](const PreparedRows& rows) { return row_writer_(index, rows, &scratch); });
+    } else if (Streamed(index)) {
       ready.streamed = true;
     } else {
       {
@@ -92,7 +99,7 @@ void DecodeAhead::Work() {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!ready.streamed) whole_bytes_ -= WholeBytes(index);
+      if (!ready.streamed) whole_bytes_ -= WholeBytes(index);  // taken above
       ready_[index] = std::move(ready);
       done_[index] = true;
     }
@@ -104,7 +111,7 @@ DecodeAhead::Ready DecodeAhead::Next() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return done_[next_to_hand_]; });
   Ready ready = std::move(ready_[next_to_hand_]);
-  if (!ready.streamed) waiting_bytes_ -= Bytes(next_to_hand_);
+  if (!ready.streamed && !ready.written) waiting_bytes_ -= Bytes(next_to_hand_);
   ++next_to_hand_;
   lock.unlock();
   changed_.notify_all();
@@ -149,7 +156,9 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const Pictur
       return;
     }
     std::vector<uint8_t> rgba(4 * size_t{width});
-    PreparedRows row;  // one at a time, for `row_out`
+    PreparedRows band;  // for `row_out`
+    const uint32_t band_rows =
+        static_cast<uint32_t>(std::max<size_t>(1, kBandBytes / (3 * std::max<size_t>(width, 1))));
     // Rows given back keep their memory: it grows only where it must.
     if (!row_out) packer.StartRows(width, 0, &ready->rows);
     for (uint32_t y = 0; y < height; ++y) {
@@ -165,9 +174,10 @@ void DecodeAhead::Decode(FileSystem& files, const Picture& picture, const Pictur
         packer.PrepareRow(rgba.data(), &ready->rows);
         continue;
       }
-      packer.StartRows(width, y, &row);
-      packer.PrepareRow(rgba.data(), &row);
-      if (Status written = row_out(row); !written.ok()) {
+      if (y % band_rows == 0) packer.StartRows(width, y, &band);
+      packer.PrepareRow(rgba.data(), &band);
+      if (band.count() < band_rows && y + 1 < height) continue;
+      if (Status written = row_out(band); !written.ok()) {
         ready->status = written;
         break;
       }

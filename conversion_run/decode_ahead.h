@@ -6,9 +6,12 @@
 // Each picture is opened (OpenPicture), read row by row and prepared by the
 // packer that will take the rows (PicturePacker::PrepareRow, with the options
 // that the packer was begun with). At most `budget_bytes` of prepared rows
-// wait at once; a picture whose rows alone pass the budget is not decoded
-// ahead but left to the caller to read row by row itself (Ready::streamed),
-// so that memory stays small whatever the pictures' size. A picture that its library must
+// wait at once; a picture whose rows alone pass the budget is not held: a
+// worker hands its rows, in bands, to the `row_writer` given (which writes
+// them at the picture's own place, so that no picture waits for the one
+// before it: Ready::written), or without one it is left to the caller to
+// read row by row itself (Ready::streamed). Either way memory stays small
+// whatever the pictures' size. A picture that its library must
 // decode whole (PictureHead::whole) holds memory of its own while it is
 // decoded: such decodes, the workers' and the caller's together, hold at most
 // kMostWholeDecodeBytes at once (picture_limits.h), one waiting for another
@@ -43,15 +46,22 @@ class DecodeAhead {
     std::optional<PictureHead> head;  // where it was read already
   };
   struct Ready {
-    Status status;          // the picture's failure, if any
+    Status status;          // the picture's failure (or the row writer's), if any
     bool streamed = false;  // too large to wait: the caller reads it itself
+    bool written = false;   // too large to wait: its rows went to the row writer
     PreparedRows rows;      // all its rows, prepared; none where it failed or is streamed
   };
+
+  // Writes prepared rows of picture `index`, on a worker's thread, with that
+  // worker's own scratch memory; a failure ends the picture's decoding.
+  using RowWriter =
+      std::function<Status(size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch)>;
 
   // `packer` prepares the rows, from the workers; it must stay begun while
   // this lives.
   DecodeAhead(FileSystem& files, std::vector<Picture> pictures, const PicturePacker& packer,
-              unsigned threads, size_t budget_bytes, const InterruptFlag* interrupt);
+              unsigned threads, size_t budget_bytes, const InterruptFlag* interrupt,
+              RowWriter row_writer = nullptr);
   ~DecodeAhead();  // stops the workers
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -67,9 +77,9 @@ class DecodeAhead {
   void Stream(size_t index, Ready* ready,
               const std::function<Status(const PreparedRows&)>& row_out);
 
-  // Decodes and prepares one picture into `ready`, rows one by one into
-  // `row_out` when it is given (then `ready->rows` stays empty). Used by the
-  // workers, and by Stream.
+  // Decodes and prepares one picture into `ready`, rows in bands of about
+  // 256 KiB into `row_out` when it is given (then `ready->rows` stays
+  // empty). Used by the workers, and by Stream.
   static void Decode(FileSystem& files, const Picture& picture, const PicturePacker& packer,
                      const InterruptFlag* interrupt, Ready* ready,
                      const std::function<Status(const PreparedRows&)>& row_out = nullptr);
@@ -87,6 +97,7 @@ class DecodeAhead {
   const PicturePacker& packer_;
   const size_t budget_bytes_;
   const InterruptFlag* interrupt_;
+  const RowWriter row_writer_;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
         DecodeAhead::Decode(files, pictures[n], packer, nullptr, &ready,
                             [&](const PreparedRows& row) {
                               EXPECT_EQ(row.first_row(), bgr.size() / (3 * (n + 1)));
-                              bgr.insert(bgr.end(), row.row(0), row.row(0) + 3 * (n + 1));
+                              bgr.insert(bgr.end(), row.row(0), row.row(row.count()));
                               return Status::Ok();
                             });
       } else {
@@ -65,6 +66,64 @@ TEST(DecodeAheadTest, HandsOutEveryPictureInOrder) {
       ASSERT_TRUE(ready.status.ok()) << ready.status.message();
       ASSERT_EQ(bgr.size(), 3u * (n + 1) * 3);
       for (size_t i = 0; i < bgr.size(); i += 3) ASSERT_EQ(bgr[i], n);
+    }
+  }
+}
+
+// With a row writer, a picture too large to wait is decoded on a worker and
+// its rows go to the writer, in bands, top to bottom, whole; others come out
+// prepared as before; a writer's failure is its picture's, and ends it.
+TEST(DecodeAheadTest, LargePicturesGoToTheRowWriterOnTheWorkers) {
+  TempDir dir;
+  std::vector<DecodeAhead::Picture> pictures;
+  const uint32_t kHeight = 300;  // more than one band of 1000 pixels' rows
+  for (unsigned n = 0; n < 8; ++n) {
+    const std::string path = dir / (std::to_string(n) + ".bmp");
+    const uint16_t width = static_cast<uint16_t>(n % 2 == 0 ? 1000 : 2);
+    ASSERT_TRUE(
+        WriteBmpFile(path, width, kHeight, [n](unsigned, unsigned) { return Numbered(n); }));
+    pictures.push_back({path, width, kHeight, {}});
+  }
+  for (unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    FaultyFileSystem files;
+    const PicturePacker packer;
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> written(pictures.size());
+    std::vector<uint32_t> next_row(pictures.size(), 0);
+    DecodeAhead ahead(files, pictures, packer, threads, 64 * 1024, nullptr,
+                      [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
+                        EXPECT_NE(scratch, nullptr);
+                        std::lock_guard<std::mutex> lock(mutex);
+                        EXPECT_EQ(rows.first_row(), next_row[index]);
+                        next_row[index] += rows.count();
+                        written[index].insert(written[index].end(), rows.row(0),
+                                              rows.row(rows.count()));
+                        if (index == 6) return Status::IoError("cannot write: disk full");
+                        return Status::Ok();
+                      });
+    for (unsigned n = 0; n < pictures.size(); ++n) {
+      SCOPED_TRACE(n);
+      DecodeAhead::Ready ready = ahead.Next();
+      const bool large = n % 2 == 0;
+      EXPECT_EQ(ready.written, large);
+      EXPECT_FALSE(ready.streamed);
+      if (n == 6) {
+        EXPECT_EQ(ready.status.message(), "cannot write: disk full");
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_LT(next_row[n], kHeight);  // the first band, then nothing more
+        continue;
+      }
+      ASSERT_TRUE(ready.status.ok()) << ready.status.message();
+      std::lock_guard<std::mutex> lock(mutex);
+      const std::vector<uint8_t> bgr =
+          large ? written[n]
+                : std::vector<uint8_t>(ready.rows.row(0), ready.rows.row(ready.rows.count()));
+      ASSERT_EQ(bgr.size(), 3u * pictures[n].width * kHeight);
+      for (size_t i = 0; i < bgr.size(); i += 3) ASSERT_EQ(bgr[i], n);
+      if (!large) {
+        EXPECT_TRUE(written[n].empty());
+      }
     }
   }
 }

@@ -1,12 +1,22 @@
 #include "conversion_run/picture_run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bitset>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "conversion_run/conversion_run.h"
 #include "conversion_run/decode_ahead.h"
@@ -32,12 +42,42 @@ namespace {
 // Prepared rows that may wait for the writer at once. A picture larger than
 // this alone is read row by row as it is written.
 constexpr size_t kDecodeBudgetBytes = 8 << 20;
+// The most threads that decode at once: each holds a picture's memory
+// (about 5 MiB for a WebP of 800 x 480), and four keep a run's peak under
+// 32 MiB on any machine.
+constexpr unsigned kMostDecodeThreads = 4;
 
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
   std::string name;  // the file's own name, which numbers and names it
   PictureHead head;  // what its first bytes say
+  // Which file it is, to pack a file given twice once: the system's device
+  // and inode where it tells them (both 0 until looked at, or where unknown).
+  bool looked = false;
+  uint64_t device = 0, inode = 0;
 };
+
+// A path as a key for the file it names, where the system gives no inode:
+// the host's separators as one, no "." or empty parts; on Windows, in one
+// case. "./c6//photo.png" and "c6/photo.png" are one file.
+std::string PathKey(const std::string& path) {
+  std::string key;
+  size_t at = 0;
+  if (IsAbsolutePath(path)) key = std::string(1, '/');
+  while (at < path.size()) {
+    size_t end = at;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::string part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") key += (key.empty() || key.back() == '/' ? "" : "/") + part;
+    at = end + 1;
+  }
+  if (!kNamesMatchCase) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return key;
+}
 
 std::string Plural(size_t count, const char* one, const char* more) {
   return std::to_string(count) + " " + (count == 1 ? one : more);
@@ -88,14 +128,55 @@ class PictureRun {
   void Say(const std::string& line) const { std::fprintf(err_, "rgb565pack: %s\n", line.c_str()); }
   void Note(const std::string& line) const { Say("note: " + line); }
   bool interrupted() const { return interrupt_ != nullptr && interrupt_->raised(); }
-  // One thread a processor.
-  static unsigned Threads() {
+  // One thread a processor that the run may use: those of its affinity
+  // (`taskset`, a container's CPU set), not the machine's.
+  static unsigned Processors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+      return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#elif defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+      return static_cast<unsigned>(std::bitset<8 * sizeof process>(process).count());
+    }
+#endif
     const unsigned threads = std::thread::hardware_concurrency();
     return threads != 0 ? threads : 1;
+  }
+  static unsigned Threads() { return std::min(Processors(), kMostDecodeThreads); }
+
+  // Which file `path` is, from its facts: its device and inode, or where the
+  // system gives none, its path as a key.
+  static std::string IdentityKey(const std::string& path, const FileFacts& facts) {
+    if (facts.inode == 0) return "path " + PathKey(path);
+    return "file " + std::to_string(facts.device) + " " + std::to_string(facts.inode);
+  }
+  std::string IdentityKey(Input& input) {
+    if (!input.looked) {
+      FileFacts facts;
+      if (files_.LookThrough(input.path, &facts).ok()) {
+        input.device = facts.device;
+        input.inode = facts.inode;
+      }
+      input.looked = true;
+    }
+    FileFacts facts;
+    facts.device = input.device;
+    facts.inode = input.inode;
+    return IdentityKey(input.path, facts);
+  }
+
+  void GivenTwice(const std::string& path) {
+    if (std::find(given_twice_.begin(), given_twice_.end(), path) == given_twice_.end()) {
+      given_twice_.push_back(path);
+    }
   }
 
   // The pictures named on the command line, and those in the folders named.
   void CollectInputs() {
+    std::map<std::string, std::string> folders;  // those listed: identity -> path given
     for (const std::string& argument : options_.inputs) {
       FileFacts facts;  // a link is what it leads to
       if (Status looked = files_.LookThrough(argument, &facts); !looked.ok()) {
@@ -108,7 +189,12 @@ class PictureRun {
         continue;
       }
       if (facts.kind != FileFacts::Kind::kFolder) {
-        inputs_.push_back({argument, NameOf(argument), {}});
+        inputs_.push_back({argument, NameOf(argument), {}, true, facts.device, facts.inode});
+        continue;
+      }
+      const auto [folder, first] = folders.emplace(IdentityKey(argument, facts), argument);
+      if (!first) {  // a folder given again: its files are in already
+        GivenTwice(folder->second);
         continue;
       }
       std::vector<std::string> listing;
@@ -120,7 +206,7 @@ class PictureRun {
       for (const std::string& name : sorted.pictures) {
         inputs_.push_back({JoinPath(argument, name), name, {}});
       }
-      if (!sorted.left_out.empty()) Note(LeftOutNote(argument, sorted.left_out));
+      for (const std::string& note : FolderNotes(argument, sorted)) Note(note);
     }
     if (inputs_.empty() && !failed_) {
       Fault(
@@ -134,15 +220,38 @@ class PictureRun {
   bool CheckNames() {
     std::stable_sort(inputs_.begin(), inputs_.end(),
                      [](const Input& a, const Input& b) { return NaturalLess(a.name, b.name); });
+    // A file given more than once (directly, through its folder, through a
+    // link of its name) is packed once; two files of one name are an error.
     bool twice = false;
-    for (size_t i = 1; i < inputs_.size(); ++i) {
-      if (inputs_[i].name == inputs_[i - 1].name) {
-        twice = true;
-        Fault(Status::Inconsistent(
-            PrintableName(inputs_[i - 1].path) + " and " + PrintableName(inputs_[i].path) +
-            " have the same name: each picture's name must be its own, for names.txt and "
-            "pictures.h"));
+    std::vector<Input> kept;
+    for (size_t start = 0, end = 0; start < inputs_.size(); start = end) {
+      for (end = start + 1; end < inputs_.size() && inputs_[end].name == inputs_[start].name;) {
+        ++end;
       }
+      const size_t first_kept = kept.size();
+      for (size_t i = start; i < end; ++i) {
+        const std::string key = IdentityKey(inputs_[i]);
+        size_t same = first_kept;
+        while (same < kept.size() && IdentityKey(kept[same]) != key) ++same;
+        if (same < kept.size()) {
+          GivenTwice(kept[same].path);
+          continue;
+        }
+        if (kept.size() > first_kept) {
+          twice = true;
+          Fault(Status::Inconsistent(
+              PrintableName(kept.back().path) + " and " + PrintableName(inputs_[i].path) +
+              " have the same name: each picture's name must be its own, for names.txt and "
+              "pictures.h"));
+        }
+        kept.push_back(std::move(inputs_[i]));
+      }
+    }
+    inputs_ = std::move(kept);
+    if (given_twice_.size() == 1) {
+      Note(PrintableName(given_twice_[0]) + " was given more than once: packed once");
+    } else if (!given_twice_.empty()) {
+      Note("these were given more than once, each packed once: " + SomeNames(given_twice_));
     }
     if (inputs_.size() > kMostPictures) {
       Fault(CheckPictureCount(inputs_.size(), PrintableName(inputs_[kMostPictures].path)));
@@ -239,13 +348,15 @@ class PictureRun {
   // Makes the output folder when it is missing and opens the new files.
   bool BeginPacking(PicturePacker& packer) {
     const std::string& folder = options_.output_folder;
-    if (Status made = files_.MakeFolder(folder); !made.ok()) {
+    if (Status made = MakeFolders(files_, folder); !made.ok()) {
       Fault(made);
       return false;
     }
     packer.SetByteOrder(options_.byte_order);
     packer.SetCSource(options_.c_source);
     packer.AlsoWrite(kSourcesName, SourcesText(SourceRecords()));
+    // A C source takes BMPDATA.BIN's bytes in order: written so, then.
+    if (options_.c_source.empty()) packer.WriteAtOffsets();
     const Status begun = packer.Begin(folder, Names(), options_.prep, [this](const LockWait& wait) {
       if (wait.first) Say("waiting for another rgb565pack writing " + PrintableName(wait.folder));
       if (!wait.holders.empty()) Say(wait.holders);
@@ -257,27 +368,42 @@ class PictureRun {
     return begun.ok();
   }
 
-  // Decodes the pictures, on every core, and writes them in order, each with
-  // its line. Once a picture has failed, the rest are only decoded, to name
-  // every picture that cannot be used.
+  // Decodes the pictures, on every core, each with its line in order. A
+  // picture small enough to wait is written in order from here; a larger one
+  // by the worker that decodes it, at its own place (every place is known
+  // from the headers), so that no picture waits for the one before it and
+  // every core decodes whatever the pictures' size. Once a picture has
+  // failed, the rest are only decoded, to name every picture that cannot be
+  // used.
   void WritePictures(PicturePacker& packer) {
     std::vector<DecodeAhead::Picture> pictures;
-    for (const Input& input : inputs_) {
+    std::vector<PicturePacker::Slot> slots(inputs_.size());
+    for (size_t i = 0; i < inputs_.size() && !failed_; ++i) {
+      const Input& input = inputs_[i];
       pictures.push_back(
           {input.path, input.head.header.width, input.head.header.height, input.head});
+      WriteFault(packer,
+                 packer.BeginPicture(input.head.header.width, input.head.header.height, &slots[i]));
     }
-    DecodeAhead ahead(files_, pictures, packer, Threads(), kDecodeBudgetBytes, interrupt_);
+    if (failed_) return;
+    std::atomic<bool> writing{true};  // until a picture fails
+    DecodeAhead::RowWriter at_offsets = nullptr;
+    if (options_.c_source.empty()) {
+      at_offsets = [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
+        return writing ? packer.AddRowsAt(slots[index], rows, scratch) : Status::Ok();
+      };
+    }
+    DecodeAhead ahead(files_, std::move(pictures), packer, Threads(), kDecodeBudgetBytes,
+                      interrupt_, at_offsets);
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
       DecodeAhead::Ready ready = ahead.Next();
       const Input& input = inputs_[i];
-      PicturePacker::Slot slot;
-      if (!failed_) {
-        WriteFault(packer,
-                   packer.BeginPicture(input.head.header.width, input.head.header.height, &slot));
-      }
-      if (ready.streamed) {  // read row by row as it is written
-        ahead.Stream(i, &ready, [&](const PreparedRows& row) {
-          if (!failed_) WriteFault(packer, packer.AddRows(slot, row));
+      const PicturePacker::Slot slot = slots[i];
+      if (ready.written) {  // by its worker, at its place
+        if (!failed_) WriteFault(packer, packer.SkipPicture(slot));
+      } else if (ready.streamed) {  // read row by row as it is written, in order
+        ahead.Stream(i, &ready, [&](const PreparedRows& rows) {
+          if (!failed_) WriteFault(packer, packer.AddRows(slot, rows));
           return Status::Ok();
         });
       } else if (ready.status.ok() && !failed_) {
@@ -285,7 +411,11 @@ class PictureRun {
         ahead.GiveBack(std::move(ready.rows));
       }
       if (ready.status.IsInterrupted()) break;
-      Fault(ready.status);
+      // A failed write fails every picture written at its place after it:
+      // it is said once.
+      if (!ready.written || ready.status.message() != said_) WriteFault(packer, ready.status);
+      if (!ready.status.ok()) said_ = ready.status.message();
+      if (failed_) writing = false;
       if (failed_) continue;
       NotesOn(input);
       if (!options_.quiet) {
@@ -347,7 +477,9 @@ class PictureRun {
   InterruptFlag* interrupt_;
   std::vector<Input> inputs_;
   uint64_t needed_bytes_ = 0;  // the new TABLE.BIN and BMPDATA.BIN together
+  std::string said_;           // the last picture's failure
   bool failed_ = false;
+  std::vector<std::string> given_twice_;  // files and folders given more than once
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "bitmap_input/bmp_pixel_reader.h"
 #include "conversion_run/conversion_run.h"
 #include "files/path.h"
+#include "picture_input/other_formats.h"
 #include "picture_input/picture_reader.h"
 #include "program/working_folder.h"
 #include "testing/bmp_file_writer.h"
@@ -288,6 +289,85 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
   }
 }
 
+// Formats that rgb565pack does not read are named, with the README's way to
+// convert them: a file given, by its content whatever its name; a file in a
+// folder, which is opened only to be packed, by its extension.
+TEST(PictureRunTest, FormatsThatAreNotReadAreNamed) {
+  {
+    PictureRunFolder run;
+    WriteBytes(run.dir / "logo.png", "<?xml version=\"1.0\"?>\n<svg width=\"4\"/>\n");
+    WriteBytes(run.dir / "photo.jpg", std::string("\0\0\0\x18"
+                                                  "ftypheic\0\0\0\0mif1heic",
+                                                  24));
+    run.Picture("fine.bmp", 2, 2);
+    EXPECT_EQ(run.Run({"logo.png", "photo.jpg", "fine.bmp"}), kExitFailed);
+    const std::string convert =
+        ", which rgb565pack does not read; convert it to PNG first, for example with "
+        "ImageMagick: " +
+        std::string(kConvertToPngCommand) + "\n";
+    EXPECT_EQ(run.err, "rgb565pack: " + run.Path("logo.png") + " is an SVG drawing" + convert +
+                           "rgb565pack: " + run.Path("photo.jpg") + " is a HEIC picture" + convert +
+                           "rgb565pack: nothing was written\n");
+  }
+  PictureRunFolder run;
+  run.Picture("icons/p.bmp", 2, 2);
+  for (const char* name : {"a.svg", "b.svg", "c.HEIC", "d.tiff", "e.psd", "f.pdf", "g.jxl"}) {
+    WriteBytes(run.dir.path() / "icons" / name, "whatever it holds");
+  }
+  WriteBytes(run.dir / "icons/notes.txt", "not a picture");
+  ASSERT_EQ(run.Run({"icons"}), kPicturesWritten) << run.err;
+  EXPECT_EQ(run.err, run.Paths("rgb565pack: note: left out of {icons}, in formats that "
+                               "rgb565pack does not read: a.svg (SVG), b.svg (SVG), c.HEIC "
+                               "(HEIC), d.tiff (TIFF), e.psd (PSD) and 2 more; convert them to "
+                               "PNG first, for example with ImageMagick: ") +
+                         kConvertToPngCommand + "\nrgb565pack: note: left out of " +
+                         run.Path("icons") +
+                         ", not pictures by their names (PNG, JPEG, GIF, WebP, BMP): notes.txt\n");
+}
+
+// A file given more than once, however it is given, is packed once, with one
+// note for all; two files of one name stay an error (above).
+TEST(PictureRunTest, AFileGivenTwiceIsPackedOnce) {
+  const struct {
+    const char* what;
+    std::vector<std::string> inputs;
+    std::string note;  // "{x}" is the path of x in the run's folder
+  } cases[] = {
+      {"directly and through its folder",
+       {"c6/photo2.bmp", "c6"},
+       "{c6/photo2.bmp} was given more than once: packed once"},
+      {"in two spellings of its path",
+       {"c6/photo2.bmp", "c6//./photo2.bmp", "c6"},
+       "{c6/photo2.bmp} was given more than once: packed once"},
+      {"a folder twice", {"c6", "c6/", "c6"}, "{c6} was given more than once: packed once"},
+      {"a file and its folder, each twice",
+       {"c6", "c6/other.bmp", "c6", "c6/other.bmp"},
+       "these were given more than once, each packed once: {c6}, {c6/other.bmp}"},
+      {"through a link of its name",
+       {"c6", "links/photo2.bmp"},
+       "{c6/photo2.bmp} was given more than once: packed once"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureRunFolder run;
+    run.Picture("c6/photo2.bmp", 2, 2);
+    run.Picture("c6/other.bmp", 3, 3);
+    fs::create_directories(run.dir.path() / "links");
+    std::error_code no_links;
+    fs::create_symlink(run.Path("c6/photo2.bmp"), run.Path("links/photo2.bmp"), no_links);
+    if (no_links) GTEST_SKIP() << "no symbolic links here";
+    ASSERT_EQ(run.Run(c.inputs), kPicturesWritten) << run.err;
+    EXPECT_EQ(run.err, "rgb565pack: note: " + run.Paths(c.note) + "\n");
+    EXPECT_EQ(run.Output("names.txt"), "000 other.bmp\n001 photo2.bmp\n");
+  }
+  // However many times: one note, not a line a repetition.
+  PictureRunFolder run;
+  run.Picture("c6/photo2.bmp", 2, 2);
+  ASSERT_EQ(run.Run(std::vector<std::string>(5000, "c6/photo2.bmp")), kPicturesWritten) << run.err;
+  EXPECT_EQ(run.err, run.Paths("rgb565pack: note: {c6/photo2.bmp} was given more than once: "
+                               "packed once\n"));
+}
+
 #if defined(RGB565PACK_WITH_LIBPNG) && defined(RGB565PACK_WITH_LIBJPEG) && \
     defined(RGB565PACK_WITH_GIFLIB) && defined(RGB565PACK_WITH_LIBWEBP)
 // A picture that its library must decode whole is refused from its header
@@ -398,6 +478,39 @@ TEST(PictureRunTest, EveryPictureThatFailsToDecodeIsNamed) {
             (std::vector<std::string>{".rgb565pack.lock", "TABLE.BIN"}));
 }
 
+// Pictures too large to wait for the writer (3 x 1800 x 1700 bytes of
+// prepared rows pass the 8 MiB budget) are written at their own places by
+// the workers, the others in order: the same pair as a run that writes
+// everything in order (a C source asks for that). A full disk under the
+// writes at offsets fails the run once, with the advice, and keeps the old
+// pair.
+TEST(PictureRunTest, LargePicturesWrittenAtTheirPlacesGiveThePairInOrder) {
+  PictureRunFolder run;
+  const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
+  for (const std::string& name : names) {
+    const bool large = name == "b.bmp" || name == "d.bmp" || name == "e.bmp";
+    run.Picture(name, large ? 1800 : 300, large ? 1700 : 7);
+  }
+  PictureRunOptions in_order;
+  in_order.output_folder = run.Path("in_order");
+  in_order.c_source = run.Path("in_order/pair.c");
+  ASSERT_EQ(run.Run(names, RealFileSystem(), nullptr, in_order), kPicturesWritten) << run.err;
+  ASSERT_EQ(run.Run(names), kPicturesWritten) << run.err;
+  for (const char* file : {"BMPDATA.BIN", "TABLE.BIN"}) {
+    EXPECT_EQ(run.Output(file), ReadBytes(run.Path(std::string("in_order/") + file))) << file;
+  }
+  WriteBytes(run.dir / "out/TABLE.BIN", "old table");
+  FaultyFileSystem files;
+  files.Add({Call::kWrite, "BMPDATA.BIN", ENOSPC, 20});
+  EXPECT_EQ(run.Run(names, files), kExitFailed);
+  const std::string said = "cannot write ";
+  EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << run.err;
+  EXPECT_NE(run.err.find("No space left on device; the new files are written beside the old"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
+}
+
 // An interrupt stops the run; the old files stay.
 TEST(PictureRunTest, AnInterruptLeavesTheOldFiles) {
   PictureRunFolder run;
@@ -422,7 +535,12 @@ TEST(PictureRunTest, MakesTheFolderAndKeepsUnchangedNames) {
   PictureRunFolder run;
   run.Picture("a.bmp", 4, 4);
   PictureRunOptions options;
+  // Every missing folder is made, parents first, as mkdir -p does; a file
+  // where a folder should be is named.
   options.output_folder = run.Path("no/such/folder");
+  EXPECT_EQ(run.Run({"a.bmp"}, RealFileSystem(), nullptr, options), kPicturesWritten) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(run.Path("no/such/folder/TABLE.BIN")));
+  options.output_folder = run.Path("a.bmp/folder");
   EXPECT_EQ(run.Run({"a.bmp"}, RealFileSystem(), nullptr, options), kExitFailed);
   EXPECT_NE(run.err.find("cannot create"), std::string::npos) << run.err;
 

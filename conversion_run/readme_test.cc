@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/bmp_file_writer.h"
@@ -65,12 +67,26 @@ TEST(ReadmeTest, QuickStart) {
   EXPECT_EQ(RunProgram("rgb565unpack", dir.path() / "work", "--check", dir.path()).status, 0);
 }
 
+// "-o DIR, which is made, with any folder above it, when it is missing. A
+// file given twice is packed once."
+TEST(ReadmeTest, MakesTheOutputFoldersAndPacksAFileGivenTwiceOnce) {
+  const TempDir dir;
+  Picture(dir.path() / "in/a.png");
+  Picture(dir.path() / "in/b.png");
+  const RunResult packed = RunProgram("rgb565pack", dir.path(),
+                                      "-q -o made/deep/er in in/a.png ./in//a.png in", dir.path());
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(ReadBytes(dir.path() / "made/deep/er/names.txt"), "000 a.png\n001 b.png\n");
+  EXPECT_NE(packed.err.find("were given more than once, each packed once: in"), std::string::npos)
+      << packed.err;
+}
+
 // Each line of the README's examples is in natural order: given in reverse,
 // rgb565pack numbers the names as the line lists them.
 TEST(ReadmeTest, TheOrderExamplesAreTheOrder) {
   const std::vector<std::string> lines =
       IndentedLinesAfter("<!-- order examples: each line is in natural order -->");
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     std::vector<std::string> names;
@@ -95,6 +111,38 @@ TEST(ReadmeTest, TheOrderExamplesAreTheOrder) {
     const RunResult packed = RunProgram("rgb565pack", dir.path(), "-q" + arguments, dir.path());
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(ReadBytes(dir.path() / "BMP_DATA/names.txt"), expected);
+  }
+}
+
+// The README's examples of constants ("`splash screen.png` is
+// `PICTURE_SPLASH_SCREEN`, `日本 logo.png` `PICTURE_U65E5_U672C_LOGO`"), each a
+// name followed by its constant, are what rgb565pack writes in pictures.h.
+TEST(ReadmeTest, TheNameExamplesAreTheConstants) {
+  const std::string readme = Readme();
+  const size_t begin = readme.find("**Names.**"), end = readme.find("\n\n", begin);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string paragraph = readme.substr(begin, end - begin);
+  const std::regex example("`([^`]+\\.png)`(\\s+is)?\\s+`(PICTURE_[A-Z0-9_]+)`");
+  std::vector<std::pair<std::string, std::string>> examples;
+  for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), example);
+       it != std::sregex_iterator(); ++it) {
+    examples.emplace_back((*it)[1], (*it)[3]);
+  }
+  ASSERT_GE(examples.size(), 3u) << paragraph;
+  if (testing::UnderWindows()) GTEST_SKIP() << "the narrow Windows calls take no UTF-8 names";
+  const TempDir dir;
+  std::string arguments;
+  for (const auto& [name, constant] : examples) {
+    Picture(dir.path() / "in" / name);
+    arguments += " 'in/" + name + "'";
+  }
+  const RunResult packed = RunProgram("rgb565pack", dir.path(), "-q" + arguments, dir.path());
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const std::string header = ReadBytes(dir.path() / "BMP_DATA/pictures.h");
+  for (const auto& [name, constant] : examples) {
+    EXPECT_NE(header.find("#define " + constant + " "), std::string::npos)
+        << name << " as " << constant << " in\n"
+        << header;
   }
 }
 
@@ -138,6 +186,31 @@ TEST(ReadmeTest, OtherFormatsThroughPng) {
                             " && " + commands[1] + "; } >log 2>&1";
   ASSERT_EQ(std::system(shell.c_str()), 0) << ReadBytes(dir.path() / "log");
   EXPECT_EQ(ReadBytes(dir.path() / "BMP_DATA/names.txt"), "000 button.png\n001 logo.png\n");
+}
+
+// The refusal of such a file, and a folder's note on them, give the README's
+// command as it stands there.
+TEST(ReadmeTest, OtherFormatsAreRefusedWithTheReadmeCommand) {
+  const std::vector<std::string> commands = IndentedLinesAfter("**Other formats**");
+  ASSERT_EQ(commands.size(), 2u);
+  const TempDir dir;
+  fs::create_directories(dir.path() / "art");
+  testing::WriteBytes(dir.path() / "art/logo.svg", "<svg width=\"12\" height=\"6\"/>\n");
+  Picture(dir.path() / "art/fine.png");
+  const RunResult refused = RunProgram("rgb565pack", dir.path(), "art/logo.svg", dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("is an SVG drawing, which rgb565pack does not read; convert it to "
+                             "PNG first, for example with ImageMagick: " +
+                             commands[0]),
+            std::string::npos)
+      << refused.err;
+  const RunResult noted = RunProgram("rgb565pack", dir.path(), "-q art", dir.path());
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_NE(noted.err.find("logo.svg (SVG); convert them to PNG first, for example with "
+                           "ImageMagick: " +
+                           commands[0]),
+            std::string::npos)
+      << noted.err;
 }
 
 }  // namespace

@@ -23,11 +23,9 @@ constexpr bool kSyncBeforeReplacing = false;
 bool Holds(FileSystem& files, const std::string& path, const std::string& text) {
   File file;
   FileFacts facts;
-  if (!files.OpenForReading(path, &file, &facts).ok() || facts.length != text.size()) return false;
-  std::string bytes(text.size(), '\0');
-  size_t got = 0;
-  return files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), &got).ok() &&
-         got == bytes.size() && bytes == text;
+  std::string bytes;
+  return files.OpenForReading(path, &file, &facts).ok() && facts.length == text.size() &&
+         ReadHead(files, file, text.size(), &bytes).ok() && bytes == text;
 }
 
 }  // namespace
@@ -45,6 +43,7 @@ Status DisplayDataWriter::Open(const std::string& table_path, const std::string&
                                const std::vector<TextFile>& text_files,
                                const LockWaiting& waiting) {
   Abandon();
+  at_offsets_failure_ = Status::Ok();
   // The last replacement goes first: it abandons the files it names again.
   replacement_ = std::make_unique<Replacement>(files_);
   text_files_.clear();
@@ -120,7 +119,39 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
   return pixel_data_file_.status();
 }
 
+Status DisplayDataWriter::SkipPixels(uint64_t pixel_count) {
+  return pixel_data_file_.Skip(2 * pixel_count);
+}
+
+Status DisplayDataWriter::WritePixelsAt(uint64_t offset, const uint8_t* bgr, size_t pixel_count,
+                                        std::vector<uint8_t>* scratch) {
+  {
+    std::lock_guard<std::mutex> lock(at_offsets_mutex_);
+    if (!at_offsets_failure_.ok()) return at_offsets_failure_;
+  }
+  if (c_source_ != nullptr) {
+    return Status::Inconsistent("a C source takes the pixels in order, not at offsets");
+  }
+  scratch->resize(2 * pixel_count);
+  ConvertPixelsToRgb565(bgr, pixel_count, scratch->data());
+  if (byte_order_ == ByteOrder::kHighFirst) SwapRgb565Bytes(scratch->data(), pixel_count);
+  Status written =
+      files_.WriteAt(pixel_data_file_.file(), offset, scratch->data(), scratch->size());
+  if (!written.ok()) {
+    std::lock_guard<std::mutex> lock(at_offsets_mutex_);
+    if (at_offsets_failure_.ok()) at_offsets_failure_ = written;
+  }
+  return written;
+}
+
 Status DisplayDataWriter::Commit(const std::function<Status()>& at_commit_point) {
+  {
+    std::lock_guard<std::mutex> lock(at_offsets_mutex_);
+    if (!at_offsets_failure_.ok()) {
+      Abandon();
+      return at_offsets_failure_;
+    }
+  }
   if (c_source_ != nullptr) {
     c_source_->Finish(table_bytes_.data(), table_bytes_.size());
     c_source_.reset();

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,19 @@ class DisplayDataWriter {
   Status AppendTableEntry(const TableEntry& entry);
   // Appends `pixel_count` pixels given as 3 bytes each (blue, green, red).
   Status AppendPixels(const uint8_t* bgr, size_t pixel_count);
+
+  // Before Open: BMPDATA.BIN may also be written out of order, by
+  // WritePixelsAt from other threads, at places that AppendPixels leaves to
+  // them with SkipPixels. Every write then names its offset. Not with a C
+  // source, which takes the pixels in order.
+  void WriteAtOffsets() { pixel_data_file_.WriteAtOffsets(); }
+  Status SkipPixels(uint64_t pixel_count);
+  // Writes `pixel_count` pixels (as AppendPixels takes them) at byte
+  // `offset` of BMPDATA.BIN, converted in `scratch`: safe on several threads
+  // at once, each with its own scratch, and beside AppendPixels, on parts
+  // that no other write touches. Its first failure is Commit's too.
+  Status WritePixelsAt(uint64_t offset, const uint8_t* bgr, size_t pixel_count,
+                       std::vector<uint8_t>* scratch);
   // Replaces the old files with the new ones; gives the first failure.
   // `at_commit_point`, when given, may still call it off (Replacement::Commit).
   Status Commit(const std::function<Status()>& at_commit_point = nullptr);
@@ -106,6 +120,8 @@ class DisplayDataWriter {
   std::vector<uint8_t> table_bytes_;  // for the C source
   std::vector<std::unique_ptr<OutputFile>> text_files_;
   std::unique_ptr<Replacement> replacement_;  // anew for each set of files
+  std::mutex at_offsets_mutex_;
+  Status at_offsets_failure_;  // WritePixelsAt's first, under the mutex
 };
 
 }  // namespace rgb565pack

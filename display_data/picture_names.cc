@@ -4,59 +4,41 @@
 #include <cstdio>
 #include <map>
 
+#include "display_data/latin_letters.h"
 #include "files/printable_name.h"
 
 namespace rgb565pack {
 namespace {
 
-// The letters of Latin-1 Supplement and Latin Extended-A (U+00C0 to U+017F)
-// without their marks, upper-cased, as Unicode's decompositions give them,
-// with the letters that have none spelled out (ß SS, Æ AE, Ø O, Þ TH, Ł L);
-// "" for the two signs among them (× and ÷).
-constexpr const char* kLatinLetters[] = {
-    "A", "A", "A",  "A",  "A", "A", "AE", "C",
-    "E", "E", "E",  "E",  "I", "I", "I",  "I",  // U+00C0
-    "D", "N", "O",  "O",  "O", "O", "O",  "",
-    "O", "U", "U",  "U",  "U", "Y", "TH", "SS",  // U+00D0
-    "A", "A", "A",  "A",  "A", "A", "AE", "C",
-    "E", "E", "E",  "E",  "I", "I", "I",  "I",  // U+00E0
-    "D", "N", "O",  "O",  "O", "O", "O",  "",
-    "O", "U", "U",  "U",  "U", "Y", "TH", "Y",  // U+00F0
-    "A", "A", "A",  "A",  "A", "A", "C",  "C",
-    "C", "C", "C",  "C",  "C", "C", "D",  "D",  // U+0100
-    "D", "D", "E",  "E",  "E", "E", "E",  "E",
-    "E", "E", "E",  "E",  "G", "G", "G",  "G",  // U+0110
-    "G", "G", "G",  "G",  "H", "H", "H",  "H",
-    "I", "I", "I",  "I",  "I", "I", "I",  "I",  // U+0120
-    "I", "I", "IJ", "IJ", "J", "J", "K",  "K",
-    "K", "L", "L",  "L",  "L", "L", "L",  "L",  // U+0130
-    "L", "L", "L",  "N",  "N", "N", "N",  "N",
-    "N", "N", "NG", "NG", "O", "O", "O",  "O",  // U+0140
-    "O", "O", "OE", "OE", "R", "R", "R",  "R",
-    "R", "R", "S",  "S",  "S", "S", "S",  "S",  // U+0150
-    "S", "S", "T",  "T",  "T", "T", "T",  "T",
-    "U", "U", "U",  "U",  "U", "U", "U",  "U",  // U+0160
-    "U", "U", "U",  "U",  "W", "W", "Y",  "Y",
-    "Y", "Z", "Z",  "Z",  "Z", "Z", "Z",  "S",  // U+0170
-};
-constexpr uint32_t kFirstLatinLetter = 0xC0;
+bool IsAsciiDigit(uint32_t code) { return code >= '0' && code <= '9'; }
 
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+// Characters that only part words, as spaces and punctuation do: ASCII's
+// others, Latin-1's signs (U+0080 to U+00BF, × and ÷), General Punctuation
+// (U+2000 to U+206F), and the ideographic space, comma and full stop.
+bool PartsWords(uint32_t code) {
+  return code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code <= 0x206F) ||
+         (code >= 0x3000 && code <= 0x3002) || code == 0xFEFF;
 }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The code point of the two-byte UTF-8 character at `at`, or 0 when there is none.
-uint32_t TwoByteCharacterAt(const std::string& text, size_t at) {
-  const auto first = static_cast<uint8_t>(text[at]);
-  if ((first & 0xE0) != 0xC0 || at + 1 >= text.size()) return 0;
-  const auto second = static_cast<uint8_t>(text[at + 1]);
-  if ((second & 0xC0) != 0x80) return 0;
-  return uint32_t{first & 0x1Fu} << 6 | (second & 0x3Fu);
+// Characters that add nothing: combining marks, and the variation selectors
+// that ask for a character's emoji or text form.
+bool AddsNothing(uint32_t code) {
+  return IsCombiningMark(code) || (code >= 0xFE00 && code <= 0xFE0F);
+}
+
+// A character outside the Latin script as a word of its own: U and its code
+// point, at least four hex digits ("日" is U65E5, "😀" U1F600).
+std::string CodePointWord(uint32_t code) {
+  char word[16];
+  std::snprintf(word, sizeof word, "U%04X", static_cast<unsigned>(code));
+  return word;
 }
 
 // `text` as the words of an identifier: A-Z and 0-9, the words joined by
-// single "_", none at either end; empty when nothing in it is usable.
+// single "_", none at either end. Latin letters are spelled without their
+// marks and join their neighbours; every other letter, symbol or emoji is a
+// word of its own, by its code point; spaces and punctuation part words.
+// Empty when nothing in `text` is a letter, digit or symbol.
 std::string Cleaned(const std::string& text) {
   std::string cleaned;
   bool gap = false;
@@ -66,31 +48,67 @@ std::string Cleaned(const std::string& text) {
     cleaned += letters;
   };
   for (size_t at = 0; at < text.size();) {
-    if (IsAsciiLetterOrDigit(text[at])) {
-      add(std::string(1, Upper(text[at])));
+    const Character character = CharacterAt(text, at);
+    if (character.length == 0) {  // a control character, or a byte that is not UTF-8
+      gap = true;
       ++at;
       continue;
     }
-    const uint32_t code = TwoByteCharacterAt(text, at);
-    if (code >= kFirstLatinLetter && code - kFirstLatinLetter < std::size(kLatinLetters) &&
-        *kLatinLetters[code - kFirstLatinLetter] != '\0') {
-      add(kLatinLetters[code - kFirstLatinLetter]);
-      at += 2;
+    at += character.length;
+    const uint32_t code = character.code;
+    if (IsAsciiDigit(code)) {
+      add(std::string(1, static_cast<char>(code)));
+    } else if (const char* letters = LatinLetters(code)) {
+      add(letters);
+    } else if (AddsNothing(code)) {
       continue;
+    } else if (PartsWords(code)) {
+      gap = true;
+    } else {
+      gap = true;
+      add(CodePointWord(code));
+      gap = true;
     }
-    gap = true;
-    ++at;
   }
   return cleaned;
 }
 
+// `text` spelled character by character, for a part of a name that has no
+// letter, digit or symbol in it ("__" is U005F_U005F): every character by its
+// code point, every byte that is not one as X and its value ("\xFF" is XFF).
+std::string Spelled(const std::string& text) {
+  std::string spelled;
+  for (size_t at = 0; at < text.size();) {
+    const Character character = CharacterAt(text, at);
+    std::string word;
+    if (character.length == 0) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "X%02X",
+                    static_cast<unsigned>(static_cast<uint8_t>(text[at])));
+      word = byte;
+      ++at;
+    } else {
+      word = CodePointWord(character.code);
+      at += character.length;
+    }
+    spelled += (spelled.empty() ? "" : "_") + word;
+  }
+  return spelled;
+}
+
+// A part of a name as words: cleaned, or spelled where cleaning leaves nothing.
+std::string Words(const std::string& text) {
+  std::string cleaned = Cleaned(text);
+  return cleaned.empty() ? Spelled(text) : cleaned;
+}
+
 struct Parts {
-  std::string stem, extension;  // cleaned
+  std::string stem, extension;  // as words
 };
 Parts PartsOf(const std::string& name) {
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return {Cleaned(name), ""};
-  return {Cleaned(name.substr(0, dot)), Cleaned(name.substr(dot + 1))};
+  if (dot == std::string::npos || dot == 0) return {Words(name), ""};
+  return {Words(name.substr(0, dot)), Words(name.substr(dot + 1))};
 }
 
 // A name on one line of a C comment: no "*/", no control character.
@@ -188,9 +206,8 @@ Status PictureConstants(const std::vector<std::string>& names,
   std::map<std::string, size_t> owners;  // constant -> the first name that gave it
   for (size_t i = 0; i < names.size(); ++i) {
     const Parts& part = parts[i];
-    if (part.stem.empty()) {
-      problem(PrintableName(names[i]) +
-              " gives no constant for pictures.h: its name has no letter or digit; rename it");
+    if (part.stem.empty()) {  // only an empty name has no words
+      problem("a picture without a name gives no constant for pictures.h");
       constants->push_back("");
       continue;
     }

@@ -10,17 +10,22 @@
 // for the count, RGB565PACK_PICTURE_COUNT. A picture's constant depends only
 // on its own name and on which other names share its stem, so that adding or
 // removing a picture never makes a constant name another picture:
-// - PICTURE_ and the name without its extension, cleaned: letters upper-cased,
-//   Latin letters stripped of their marks (Ü is U, ß is SS, Æ is AE), every
-//   other run of characters one "_", none at either end
+// - PICTURE_ and the name without its extension, as words: letters
+//   upper-cased, Latin letters without their marks and ligatures taken apart
+//   (latin_letters.h: Ü is U, ß is SS, ﬁ is FI), every other letter, symbol
+//   or emoji a word of its own by its code point (日 is U65E5, 😀 U1F600),
+//   every run of spaces and punctuation one "_", none at either end
 //   ("splash screen.png" -> PICTURE_SPLASH_SCREEN, "ÜberIcon.png" ->
-//   PICTURE_UBERICON);
-// - where several names clean to the same stem, each of them takes its
+//   PICTURE_UBERICON, "日本 logo.png" -> PICTURE_U65E5_U672C_LOGO); a name
+//   of nothing but punctuation is spelled by its code points ("__.png" ->
+//   PICTURE_U005F_U005F), so that every name gives a constant;
+// - where several names give the same stem, each of them takes its
 //   extension too, and the stem alone is not defined ("a.png" beside "a.jpg"
 //   -> PICTURE_A_PNG and PICTURE_A_JPG);
 // - two names that still give the same constant ("a b.png" and "a-b.png"),
-//   or a name with no letter or digit to make one of, are an error that names
-//   the files.
+//   or a name that shares its stem and has no extension, are an error that
+//   names the files.
+// The constants come from the names alone, the same in rgb565pack and the page.
 // Every constant is valid and not reserved in C and C++: it starts with a
 // letter and holds no "__". RGB565PACK_PIXELS_HIGH_BYTE_FIRST is 1 for a pair
 // whose pixels are high byte first, else 0 (byte_order.h), so that firmware
@@ -39,7 +44,7 @@
 namespace rgb565pack {
 
 // The constants for `names`, in the names' order; or Status::Inconsistent
-// whose message has a line for each clash or unusable name, naming the files
+// whose message has a line for each clash, naming the files
 // (each name as PrintableName quotes it).
 Status PictureConstants(const std::vector<std::string>& names, std::vector<std::string>* constants);
 

@@ -23,9 +23,28 @@ TEST(PictureNamesTest, ConstantsFromNames) {
       {{"splash screen.png", "icon-2.png", "3d.v2.png", ".hidden", "a--b_.gif"},
        {"PICTURE_SPLASH_SCREEN", "PICTURE_ICON_2", "PICTURE_3D_V2", "PICTURE_HIDDEN",
         "PICTURE_A_B"}},
-      // Latin letters lose their marks; other characters only separate words.
-      {{"ÜberIcon.png", "Grüße.png", "Æsir Øl.bmp", "5×5.png", "日本 logo.png"},
-       {"PICTURE_UBERICON", "PICTURE_GRUSSE", "PICTURE_AESIR_OL", "PICTURE_5_5", "PICTURE_LOGO"}},
+      // Latin letters lose their marks; signs and punctuation only part words.
+      {{"ÜberIcon.png", "Grüße.png", "Æsir Øl.bmp", "5×5.png", "Tiếng Việt.png"},
+       {"PICTURE_UBERICON", "PICTURE_GRUSSE", "PICTURE_AESIR_OL", "PICTURE_5_5",
+        "PICTURE_TIENG_VIET"}},
+      // Ligatures and digraphs are taken apart, not dropped; a name decomposed
+      // as macOS keeps it (U and a combining diaeresis) is spelled as the other.
+      {{"ﬁle.png", "ǅemal.png", "ǆ ǈ ǉ ǋ ǌ Ǆ.png", "ĳs Œuvre.png",
+        "U\xCC\x88"
+        "ber.png",
+        "Straẞe.png"},
+       {"PICTURE_FILE", "PICTURE_DZEMAL", "PICTURE_DZ_LJ_LJ_NJ_NJ_DZ", "PICTURE_IJS_OEUVRE",
+        "PICTURE_UBER", "PICTURE_STRASSE"}},
+      // Letters of other scripts, and emoji, are words of their own by their
+      // code points; nothing is refused for its script or for lack of letters.
+      {{"日本 logo.png", "😀.png", "Ελλάδα.png", "Москва-2.png", "日本.png", "❤️ x.png"},
+       {"PICTURE_U65E5_U672C_LOGO", "PICTURE_U1F600", "PICTURE_U0395_U03BB_U03BB_U03AC_U03B4_U03B1",
+        "PICTURE_U041C_U043E_U0441_U043A_U0432_U0430_2", "PICTURE_U65E5_U672C", "PICTURE_U2764_X"}},
+      {{"__.bmp", "-.png", "\xFF.gif", "a.__", "a.png",
+        "\xE9"
+        "cran.png"},
+       {"PICTURE_U005F_U005F", "PICTURE_U002D", "PICTURE_XFF", "PICTURE_A_U005F_U005F",
+        "PICTURE_A_PNG", "PICTURE_CRAN"}},
       // The first and last letters of each range: À (U+00C0, the first
       // Latin letter with a mark), ÿ, Z and z.
       {{"À la carte.png", "ÿ.png", "Zoo.png", "fizz.png"},
@@ -50,9 +69,11 @@ TEST(PictureNamesTest, ClashesAndUnusableNamesAreErrorsThatNameTheFiles) {
        "of them"},
       {{"a_png.gif", "a.png", "a.jpg"},
        "a_png.gif and a.png would both be PICTURE_A_PNG in pictures.h; rename one of them"},
-      {{"日本.png", "__.bmp"},
-       "日本.png gives no constant for pictures.h: its name has no letter or digit; rename it\n"
-       "__.bmp gives no constant for pictures.h: its name has no letter or digit; rename it"},
+      {{"日本.png", "U65E5_U672C.png"},
+       "日本.png and U65E5_U672C.png would both be PICTURE_U65E5_U672C_PNG in pictures.h; rename "
+       "one of them"},
+      {{"ﬁ.png", "fi.png"},
+       "ﬁ.png and fi.png would both be PICTURE_FI_PNG in pictures.h; rename one of them"},
       {{"a", "a.png"},
        "a shares its name with another picture and has no extension to tell them apart in "
        "pictures.h; rename it"},
@@ -73,9 +94,10 @@ TEST(PictureNamesTest, ClashesAndUnusableNamesAreErrorsThatNameTheFiles) {
 // error); it never names another file. Every subset of a pool of names that
 // clash in every way, with every other name of the pool added.
 TEST(PictureNamesTest, AConstantNeverComesToNameAnotherPicture) {
-  const std::vector<std::string> pool = {"a.png",     "a.jpg",     "A.gif",    "a b.png",
-                                         "a-b.png",   "a_png.bmp", "icon.png", "icon-2.png",
-                                         "icon2.png", "a"};
+  const std::vector<std::string> pool = {
+      "a.png",     "a.jpg",           "A.gif",         "a b.png",   "a-b.png",
+      "a_png.bmp", "icon.png",        "icon-2.png",    "icon2.png", "a",
+      "日本.png",  "U65E5_U672C.gif", "日本 logo.png", "logo.png",  "__.png"};
   const auto named = [](const std::vector<std::string>& names) {
     std::map<std::string, std::string> files;  // constant -> name; empty for an error
     std::vector<std::string> constants;
@@ -104,8 +126,8 @@ TEST(PictureNamesTest, AConstantNeverComesToNameAnotherPicture) {
 }
 
 TEST(PictureNamesTest, NamesTextTakesOneLineAPictureAndReadsBack) {
-  const std::vector<std::string> names = {"splash.png", "two\nlines.png", "tab\tand\\.png",
-                                          "bell\a\xff.png", "Grüße.png", "back\rover.png"};
+  const std::vector<std::string> names = {"splash.png",     "two\nlines.png", "tab\tand\\.png",
+                                          "bell\a\xff.png", "Grüße.png",      "back\rover.png"};
   const std::string text = NamesText(names);
   EXPECT_EQ(text,
             "000 splash.png\n001 two\\nlines.png\n002 tab\\tand\\\\.png\n"

@@ -151,14 +151,8 @@ Status ReadCommitRecord(FileSystem& files, const std::string& folder, RecordInFo
     found->doubt = "it is not a record that rgb565pack writes";
     return Status::Ok();
   }
-  std::string text(static_cast<size_t>(opened.length), '\0');
-  size_t got = 0;
-  if (Status read =
-          files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got);
-      !read.ok()) {
-    return read;
-  }
-  text.resize(got);
+  std::string text;
+  if (Status read = ReadHead(files, file, kMostRecordBytes, &text); !read.ok()) return read;
   found->doubt = Parse(text, &found->record);
   if (!found->doubt.empty()) return Status::Ok();
   for (const CommitRecord::Entry& entry : found->record.entries) {

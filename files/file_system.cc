@@ -3,9 +3,11 @@
 // file_system_posix.cc and file_system_windows.cc.
 #include "files/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "files/path.h"
 #include "files/printable_name.h"
 
 namespace rgb565pack {
@@ -73,10 +75,39 @@ int File::Release() {
   return descriptor;
 }
 
+Status ReadHead(FileSystem& files, const File& file, uint64_t most, std::string* text) {
+  FileFacts facts;
+  if (Status looked = files.FactsOf(file, &facts); !looked.ok()) return looked;
+  text->assign(static_cast<size_t>(std::min(facts.length, most)), '\0');
+  size_t got = 0;
+  Status read = files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text->data()), text->size(), &got);
+  text->resize(got);
+  return read;
+}
+
 Status FlushStream(std::FILE* stream, const char* name) {
   errno = 0;
   if (std::fflush(stream) == 0 && !std::ferror(stream)) return Status::Ok();
   return IoFailure("write", name, errno);
+}
+
+Status MakeFolders(FileSystem& files, const std::string& path) {
+  // Up to the first folder that is there (or the root, or the working folder).
+  std::vector<std::string> missing;
+  for (std::string folder = path;;) {
+    FileFacts facts;
+    const Status looked = files.LookThrough(folder, &facts);
+    if (looked.ok() && facts.kind != FileFacts::Kind::kMissing) break;
+    missing.push_back(folder);
+    if (!looked.ok()) break;  // making it says why (a file above it, no permission)
+    const std::string above = FolderOf(folder);
+    if (above.size() >= folder.size()) break;
+    folder = above;
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (Status made = files.MakeFolder(*folder); !made.ok()) return made;
+  }
+  return missing.empty() ? files.MakeFolder(path) : Status::Ok();
 }
 
 }  // namespace rgb565pack

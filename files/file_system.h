@@ -144,6 +144,12 @@ class FileSystem {
   virtual Status OpenToWriteOver(const std::string& path, File* file) = 0;
   // Writes all of `bytes` where the file stands.
   virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
+  // Writes all of `bytes` at `position`, past the end too (the file grows,
+  // with zeros in any gap), from several threads at once. A file written so
+  // must not be written by Write as well: where the file stands afterwards
+  // is the system's (Windows moves it, POSIX does not).
+  virtual Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes,
+                         size_t count) = 0;
   // Cuts a regular file to `length` bytes.
   virtual Status CutTo(const File& file, uint64_t length) = 0;
   // Gives the file the permission bits of another (a no-op on Windows).
@@ -187,6 +193,11 @@ class FileSystem {
 // The machine's own file system.
 FileSystem& RealFileSystem();
 
+// Makes the folder `path` and every missing folder above it, parents first,
+// as `mkdir -p` does, through `files`. A folder that is there is fine; a file
+// where a folder should be fails, naming it.
+Status MakeFolders(FileSystem& files, const std::string& path);
+
 // A file system that hands every call to another (the machine's own unless
 // told otherwise). A fake derives from it and overrides only what it changes.
 class FileSystemWrapper : public FileSystem {
@@ -223,6 +234,9 @@ class FileSystemWrapper : public FileSystem {
   }
   Status Write(const File& file, const uint8_t* bytes, size_t count) override {
     return target_.Write(file, bytes, count);
+  }
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    return target_.WriteAt(file, position, bytes, count);
   }
   Status CutTo(const File& file, uint64_t length) override { return target_.CutTo(file, length); }
   Status SetPermissions(const File& file, unsigned permissions) override {
@@ -276,6 +290,11 @@ bool IsNotSupported(int error);
 // "PATH is a FIFO, not a regular file": a folder, FIFO, device or socket where
 // a regular file was wanted.
 Status NotRegularFileAt(const std::string& path, const FileFacts& facts);
+
+// Reads the first `most` bytes of an open file (fewer where it is shorter)
+// into `*text`: the way every small file that the tools read back (a record,
+// a mark, names.txt) is read, whatever length its facts gave.
+Status ReadHead(FileSystem& files, const File& file, uint64_t most, std::string* text);
 
 // Flushes a stream that the program writes its report to ("standard output"),
 // and tells whether any write to it failed.

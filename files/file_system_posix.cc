@@ -310,6 +310,19 @@ class Posix final : public FileSystem {
     return Status::Ok();
   }
 
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    while (count > 0) {
+      const ssize_t done = pwrite(file.descriptor(), bytes, std::min<size_t>(count, INT_MAX),
+                                  static_cast<off_t>(position));
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return IoFailure("write", file.path(), done < 0 ? errno : ENOSPC);
+      bytes += done;
+      position += static_cast<uint64_t>(done);
+      count -= static_cast<size_t>(done);
+    }
+    return Status::Ok();
+  }
+
   Status CutTo(const File& file, uint64_t length) override {
     if (ftruncate(file.descriptor(), static_cast<off_t>(length)) == 0) return Status::Ok();
     return IoFailure("write", file.path(), errno);

@@ -204,6 +204,31 @@ class Windows final : public FileSystem {
     return Status::Ok();
   }
 
+  // WriteFile at the offset that an OVERLAPPED names: one call, whatever
+  // another thread does with the file's own position (which it moves).
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor()));
+    if (handle == INVALID_HANDLE_VALUE) return IoFailure("write", file.path(), EBADF);
+    while (count > 0) {
+      OVERLAPPED at = {};
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      DWORD done = 0;
+      const DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+      if (!WriteFile(handle, bytes, asked, &done, &at)) {
+        const DWORD error = GetLastError();
+        return IoFailure(
+            "write", file.path(),
+            error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO);
+      }
+      if (done == 0) return IoFailure("write", file.path(), ENOSPC);
+      bytes += done;
+      position += done;
+      count -= done;
+    }
+    return Status::Ok();
+  }
+
   Status CutTo(const File& file, uint64_t length) override {
     const int error = _chsize_s(file.descriptor(), static_cast<__int64>(length));
     return error == 0 ? Status::Ok() : IoFailure("write", file.path(), error);
@@ -240,7 +265,24 @@ class Windows final : public FileSystem {
   }
 
   Status LookThrough(const std::string& path, FileFacts* facts) override {
-    return Look(path, facts);  // _wstat64 follows links already
+    if (Status looked = Look(path, facts);
+        !looked.ok() || facts->kind == FileFacts::Kind::kMissing) {
+      return looked;  // _wstat64 follows links already
+    }
+    // Which file it is, as the volume's serial number and the file's index,
+    // so that two spellings of one folder are known as one (SameFileAs).
+    // Where the system will not say, both stay 0: unknown.
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Status::Ok();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information) != 0) {
+      facts->device = information.dwVolumeSerialNumber;
+      facts->inode = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    }
+    CloseHandle(handle);
+    return Status::Ok();
   }
 
   Status Link(const std::string& existing, const std::string& link) override {

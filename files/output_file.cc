@@ -246,10 +246,18 @@ uint8_t* OutputFile::Reserve(size_t wanted, size_t* room) {
 
 void OutputFile::Flush() {
   if (file_.is_open() && status_.ok() && used_ > 0) {
-    Fail(files_.Write(file_, buffer_.get(), used_));
+    Fail(at_offsets_ ? files_.WriteAt(file_, written_, buffer_.get(), used_)
+                     : files_.Write(file_, buffer_.get(), used_));
     written_ += used_;
   }
   used_ = 0;
+}
+
+Status OutputFile::Skip(uint64_t count) {
+  if (!at_offsets_) return Status::Inconsistent("cannot skip in " + path_ + ": written in order");
+  Flush();
+  written_ += count;
+  return status_;
 }
 
 Status OutputFile::Finish(bool sync) {

@@ -73,6 +73,18 @@ class OutputFile {
 
   Status Write(const uint8_t* bytes, size_t count);
 
+  // From now on the buffer goes to the file at the offset it stands for
+  // (FileSystem::WriteAt), so that other threads may write other parts of
+  // the file at once, through the file(): call it before anything is
+  // written. Skip(count) then leaves `count` bytes after what was written
+  // to them.
+  void WriteAtOffsets() { at_offsets_ = true; }
+  Status Skip(uint64_t count);
+  // The file being written, for WriteAt from other threads; and how many
+  // bytes from its start are written or buffered (skipped ones too).
+  const File& file() const { return file_; }
+  uint64_t length() const { return written_ + used_; }
+
   // Hands out room for up to `wanted` bytes at the end of the buffer, flushing it
   // first when it is full; the caller fills some of it and marks what it filled.
   // Gives at least one byte of room, unless the file has failed (then nullptr).
@@ -116,6 +128,7 @@ class OutputFile {
   size_t capacity_;
   size_t used_ = 0;
   uint64_t written_ = 0;  // bytes handed to the file so far
+  bool at_offsets_ = false;
   File file_;
   Mode mode_ = Mode::kWriteOver;
   std::string path_;    // as given

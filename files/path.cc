@@ -6,13 +6,7 @@
 namespace rgb565pack {
 namespace {
 
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
+bool IsSeparator(char c) { return IsPathSeparator(c); }
 
 // The root part of an absolute path ("/", "C:\\", "C:") and its other parts.
 void SplitPath(const std::string& path, std::string* root, std::vector<std::string>* parts) {
@@ -58,6 +52,14 @@ std::string WithSlashes(std::string path) {
 }
 
 }  // namespace
+
+bool IsPathSeparator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
 
 std::string ParentOf(const std::string& path) {
   const std::string plain = WithoutTrailingSeparators(path);

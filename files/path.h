@@ -17,6 +17,8 @@ constexpr char kPathSeparator[] = "/";
 constexpr bool kNamesMatchCase = true;
 #endif
 
+// Whether `c` separates folders in a path ("/"; on Windows "\\" too).
+bool IsPathSeparator(char c);
 // `folder` and `name` joined by the separator (one, where `folder` ends in one).
 std::string JoinPath(const std::string& folder, const std::string& name);
 // Whether `path` starts at a root (on Windows, also at a drive: "C:").

@@ -22,10 +22,9 @@ uint64_t PixelArrayEnd(const uint8_t* head) {
 class ServedBmpReader final : public PictureReader {
  public:
   ServedBmpReader(FileSystem& files, const PictureFile& file)
-      : pixels_(BmpPixelReader::kDefaultBlockBytes, files), name_(file.name()) {
-    header_ = file.header();
-    colour_note_ = file.colour_note();
-  }
+      : PictureReader(file),
+        pixels_(BmpPixelReader::kDefaultBlockBytes, files),
+        name_(file.name()) {}
   // The file system may throw std::bad_alloc (a test's fault): it is a
   // failure like any other here.
   Status Open(const std::string& path) {

@@ -54,10 +54,7 @@ void DecodedPicture::ShownRow(unsigned orientation, uint32_t y, uint8_t* rgba) c
 }
 
 DecodedPictureReader::DecodedPictureReader(const PictureFile& file, DecodedPicture picture)
-    : picture_(std::move(picture)) {
-  header_ = file.header();
-  colour_note_ = file.colour_note();
-}
+    : PictureReader(file), picture_(std::move(picture)) {}
 
 Status DecodedPictureReader::ReadRow(uint8_t* rgba) {
   picture_.ShownRow(header_.orientation, next_row_++, rgba);

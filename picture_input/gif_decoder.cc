@@ -23,10 +23,8 @@ namespace {
 
 class GifReader final : public PictureReader {
  public:
-  explicit GifReader(std::unique_ptr<PictureFile> file) : file_(std::move(file)) {
-    header_ = file_->header();
-    colour_note_ = file_->colour_note();
-  }
+  explicit GifReader(std::unique_ptr<PictureFile> file)
+      : PictureReader(*file), file_(std::move(file)) {}
   ~GifReader() override {
     int ignored = 0;
     if (gif_ != nullptr) DGifCloseFile(gif_, &ignored);
@@ -46,17 +44,17 @@ class GifReader final : public PictureReader {
     if (got < static_cast<size_t>(count)) self->ran_out_ = true;
     return static_cast<int>(got);
   }
-  // What stopped giflib: the file's failure, its end, data that ends early,
-  // or giflib's own words. The file may have been read to its end before
-  // giflib found a fault: only giflib asking for more is its end.
+  // What stopped giflib (PictureFile::Stopped). The file may have been read
+  // to its end before giflib found a fault: only giflib asking for more is
+  // its end.
   Status Failure(int error) {
-    if (!file_->failure().ok()) return file_->failure();
-    if (ran_out_) return file_->CutShort();
-    if (error == D_GIF_ERR_EOF_TOO_SOON) {
-      return file_->CutShort("its GIF frame's data ends before its last pixel");
-    }
     const char* words = GifErrorString(error);
-    return file_->Corrupt(std::string(words != nullptr ? words : "unknown error") + " (giflib)");
+    return file_->Stopped({.library = "giflib",
+                           .ran_out = ran_out_,
+                           .ends_early = error == D_GIF_ERR_EOF_TOO_SOON
+                                             ? "its GIF frame's data ends before its last pixel"
+                                             : nullptr,
+                           .words = words != nullptr ? words : "unknown error"});
   }
   Status ReadFrame();
 

@@ -38,9 +38,8 @@ constexpr int kMostScans = 100;  // Chromium's limit
 
 class JpegReader final : public PictureReader {
  public:
-  explicit JpegReader(std::unique_ptr<PictureFile> file) : file_(std::move(file)) {
-    header_ = file_->header();
-    colour_note_ = file_->colour_note();
+  explicit JpegReader(std::unique_ptr<PictureFile> file)
+      : PictureReader(*file), file_(std::move(file)) {
     std::memset(&info_, 0, sizeof info_);
     std::memset(&error_, 0, sizeof error_);
     std::memset(&source_, 0, sizeof source_);
@@ -131,15 +130,16 @@ class JpegReader final : public PictureReader {
   }
   static void OnEnd(j_decompress_ptr) {}
 
-  // What stopped libjpeg: the file's failure, its end, a scan that stopped
-  // early, or libjpeg's own words. The file may have been read to its end
-  // before libjpeg found a fault: only libjpeg asking for more is its end.
+  // What stopped libjpeg (PictureFile::Stopped). The file may have been read
+  // to its end before libjpeg found a fault: only libjpeg asking for more is
+  // its end.
   Status Failure() {
-    if (!file_->failure().ok()) return failure_ = file_->failure();
-    if (ran_out_) return failure_ = file_->CutShort();
-    if (stopped_early_)
-      return failure_ = file_->CutShort("its JPEG data stops in the middle of a scan");
-    return failure_ = file_->Corrupt(std::string(words_) + " (libjpeg)");
+    return failure_ = file_->Stopped(
+               {.library = "libjpeg",
+                .ran_out = ran_out_,
+                .ends_early =
+                    stopped_early_ ? "its JPEG data stops in the middle of a scan" : nullptr,
+                .words = words_});
   }
   // Turns a row of inverted CMYK into RGBA.
   void FromCmyk(const uint8_t* cmyk, uint8_t* rgba) const {

@@ -1,5 +1,9 @@
 #include "picture_input/natural_order.h"
 
+#include <algorithm>
+
+#include "display_data/latin_letters.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -34,10 +38,36 @@ int NaturalCompare(const std::string& left, const std::string& right) {
   return 0;
 }
 
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+}
+
+// `name` with its Latin letters spelled in lower-case ASCII and its combining
+// marks dropped; every other character as it is.
+std::string Folded(const std::string& name) {
+  std::string folded;
+  for (size_t at = 0; at < name.size();) {
+    const Character character = CharacterAt(name, at);
+    if (character.length <= 1) {  // ASCII, or a byte that is not UTF-8
+      folded += name[at++];
+      continue;
+    }
+    if (const char* letters = LatinLetters(character.code)) {
+      for (const char* c = letters; *c != '\0'; ++c) folded += Lower(*c);
+    } else if (!IsCombiningMark(character.code)) {
+      folded.append(name, at, character.length);
+    }
+    at += character.length;
+  }
+  return folded;
+}
+
 }  // namespace
 
 bool NaturalLess(const std::string& left, const std::string& right) {
-  const int natural = NaturalCompare(left, right);
+  // Most names are ASCII, which folding leaves as they are.
+  const int natural = IsAscii(left) && IsAscii(right) ? NaturalCompare(left, right)
+                                                      : NaturalCompare(Folded(left), Folded(right));
   return natural != 0 ? natural < 0 : left < right;
 }
 

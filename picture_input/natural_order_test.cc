@@ -20,6 +20,30 @@ TEST(NaturalOrderTest, NaturalOrder) {
                                              "icon2.png", "icon10.png"}));
 }
 
+// Latin letters are sorted as pictures.h spells them, whatever their marks and
+// however they are composed; other scripts come after z, by code point. Each
+// list is in natural order, and sorting it in reverse gives it back.
+TEST(NaturalOrderTest, LettersOfEveryScript) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"Apfel.png", "Äpfel.png", "apfel2.png", "Apple.png", "ärger.png", "banana.png", "Über.png",
+       "zebra.png"},
+      {"ÉCRAN réseau.png", "écran.png",
+       "E\xCC\x81"
+       "cran2.png",
+       "wallpaper.png"},
+      {"ǅemal.png", "Dzz.png", "ﬁle.png", "fine.png", "Strasse.png", "Straße.png", "Strasse2.png"},
+      {"zebra.png", "Ελλάδα.png", "Москва.png", "日本 logo.png", "日本.png", "😀.png"},
+      {"\xE9"
+       "cran.png",
+       "\xFF.png"},  // bytes that are not UTF-8: by their values
+  };
+  for (const auto& order : orders) {
+    std::vector<std::string> names(order.rbegin(), order.rend());
+    std::stable_sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_EQ(names, order);
+  }
+}
+
 // Pairs in their order: each must come before the other, and not after.
 TEST(NaturalOrderTest, PairsInOrder) {
   const struct {
@@ -36,8 +60,9 @@ TEST(NaturalOrderTest, PairsInOrder) {
       {"x99999999999999999999.png", "x100000000000000000000.png", "numbers past 64 bits"},
       {"x1y2.png", "x1y10.png", "each number on its own"},
       {"x.png", "x1.png", "a name that another begins with first"},
-      {"z.png", "À.png", "UTF-8 after ASCII, by its bytes"},
-      {"À.png", "à.png", "other letters keep their case: À before à, by their bytes"},
+      {"À.png", "b.png", "a Latin letter as the constants spell it: À as a, before b"},
+      {"z.png", "Ω.png", "other scripts after ASCII, by their code points"},
+      {"À.png", "à.png", "the same but for case: the capital first, by its bytes"},
       {"é2.png", "é10.png", "numbers after UTF-8 letters"},
   };
   for (const auto& c : cases) {

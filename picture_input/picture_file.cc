@@ -7,6 +7,7 @@
 
 #include "files/printable_name.h"
 #include "picture_input/picture_ends.h"
+#include "picture_input/picture_reader.h"
 
 namespace rgb565pack {
 
@@ -114,5 +115,15 @@ Status PictureFile::TooLarge() const {
   return Status::TooLarge(name_ + " is too large to decode here: " + std::to_string(header_.width) +
                           " x " + std::to_string(header_.height));
 }
+
+Status PictureFile::Stopped(const LibraryStop& stop) const {
+  if (!failure_.ok()) return failure_;
+  if (stop.ran_out) return CutShort();
+  if (stop.ends_early != nullptr) return CutShort(stop.ends_early);
+  return Corrupt(stop.words + " (" + stop.library + ")");
+}
+
+PictureReader::PictureReader(const PictureFile& file)
+    : header_(file.header()), colour_note_(file.colour_note()) {}
 
 }  // namespace rgb565pack

@@ -56,6 +56,19 @@ class PictureFile {
   Status Corrupt(const std::string& words) const;
   Status TooLarge() const;
 
+  // What stopped a decoding library, told in the same order for each: this
+  // file's failure where a read failed; cut short where the library asked for
+  // bytes past the file's end, or said that its data ends early inside the
+  // file (`ends_early` says where); otherwise not valid, in the library's
+  // words ("NAME is not a valid PNG: WORDS (libpng)").
+  struct LibraryStop {
+    const char* library;               // "libpng", as the words end
+    bool ran_out = false;              // it asked for bytes past the file's end
+    const char* ends_early = nullptr;  // where its data ends early, if it said so
+    std::string words;                 // its own, for the rest
+  };
+  Status Stopped(const LibraryStop& stop) const;
+
  private:
   FileSystem& files_;
   File file_;

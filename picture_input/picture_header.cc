@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture_input/other_formats.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -425,6 +427,13 @@ Status ReadPictureHeader(const std::string& name, const uint8_t* bytes, size_t l
   }
   if (format == PictureFormat::kUnknown) {
     if (begun == PictureFormat::kUnknown) {
+      if (const OtherFormat* other = OtherFormatOf(bytes, length)) {
+        return Status::Inconsistent(NotReadMessage(name, *other));
+      }
+      if (const size_t needed = OtherFormatNeeds(bytes, length, file_length)) {
+        *more = needed;  // XML text: an SVG's element may come later
+        return Status::Ok();
+      }
       return Status::Inconsistent(name + " is not a picture: it starts with " +
                                   FirstBytes(bytes, length));
     }

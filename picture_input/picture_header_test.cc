@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "picture_input/other_formats.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -213,7 +215,8 @@ TEST(PictureHeaderTest, AsksForMoreBytes) {
   EXPECT_EQ(read.header.width, 32u);
   EXPECT_EQ(read.header.orientation, 6u);
   EXPECT_EQ(ReadHeader(Png(1, 1).substr(0, 8), 1000).more, 33u);
-  EXPECT_EQ(ReadHeader(std::string("\x89P", 2), 1000).more, 64u);  // a signature begun
+  EXPECT_EQ(ReadHeader(std::string("\x89P", 2), 1000).more, 64u);      // a signature begun
+  EXPECT_EQ(ReadHeader("<?xml version=\"1.0\"?>", 5000).more, 5000u);  // an SVG, maybe
   EXPECT_EQ(ReadHeader("", 1000).more, 64u);
 }
 
@@ -247,6 +250,11 @@ TEST(PictureHeaderTest, NamesWhatIsWrong) {
        "x is not a valid WebP: its first chunk is not VP8, VP8L or VP8X"},
       {Bmp(40, Little32(0) + Little32(4)), 58,
        "x is not a valid BMP: its header gives a size of 0 x 4"},
+      // A format that rgb565pack does not read is named, with the way to convert it.
+      {"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", 60,
+       std::string("x is an SVG drawing, which rgb565pack does not read; convert it to PNG "
+                   "first, for example with ImageMagick: ") +
+           kConvertToPngCommand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -119,6 +119,44 @@ Status PicturePacker::AddRows(Slot slot, const PreparedRows& rows) {
   return writer_.AppendPixels(rows.bgr_.data(), size_t{facts.width} * rows.count_);
 }
 
+void PicturePacker::WriteAtOffsets() {
+  writer_.WriteAtOffsets();
+  at_offsets_ = true;
+}
+
+Status PicturePacker::SkipPicture(Slot slot) {
+  if (slot.index >= slots_.size()) return NoSuchSlot(slot);
+  const SlotFacts& facts = slots_[slot.index];
+  if (!at_offsets_ || facts.offset != written_bytes_) {
+    return Status::Inconsistent("cannot pass over " + PrintableName(names_[slot.index]) +
+                                ": it is not the next picture to write");
+  }
+  written_bytes_ += 2 * uint64_t{facts.width} * facts.height;
+  return writer_.SkipPixels(uint64_t{facts.width} * facts.height);
+}
+
+Status PicturePacker::AddRowsAt(Slot slot, const PreparedRows& rows,
+                                std::vector<uint8_t>* scratch) {
+  if (slot.index >= slots_.size()) return NoSuchSlot(slot);
+  SlotFacts& facts = slots_[slot.index];
+  if (!at_offsets_ || rows.packer_ != this || rows.packing_ != packing_ ||
+      rows.width_ != facts.width || rows.first_row_ != facts.rows) {
+    return Status::Inconsistent("rows for " + PrintableName(names_[slot.index]) +
+                                " were not prepared for its row " + std::to_string(facts.rows) +
+                                " in this packing");
+  }
+  const uint64_t row_bytes = 2 * uint64_t{facts.width};
+  const uint64_t first = facts.rows, given = first + rows.count_;
+  if (given > facts.height) {
+    facts.rows = given;
+    return Status::Inconsistent(RowsGiven(slot.index));
+  }
+  facts.rows = given;
+  if (rows.soft_) facts.soft = true;
+  return writer_.WritePixelsAt(facts.offset + row_bytes * first, rows.bgr_.data(),
+                               size_t{facts.width} * rows.count_, scratch);
+}
+
 Status PicturePacker::AddRows(Slot slot, const uint8_t* rgba, uint32_t count) {
   if (slot.index >= slots_.size()) return NoSuchSlot(slot);
   const SlotFacts& facts = slots_[slot.index];

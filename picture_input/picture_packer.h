@@ -14,8 +14,10 @@
 // Each picture has a slot, given by BeginPicture: where its pixels start in
 // BMPDATA.BIN, its size, the rows it was given and whether some pixel had a
 // soft edge. Finish checks every slot, and refuses a picture short of rows
-// or given rows past its height. The files are written front to back, so
-// today the rows of a slot must come while it is the last one begun.
+// or given rows past its height. AddRows writes BMPDATA.BIN front to back:
+// a slot's rows must come while it is the first one not yet written. With
+// WriteAtOffsets, AddRowsAt writes a slot's rows at its own offset instead,
+// from any thread, while the others are written in order (SkipPicture).
 //
 // Limits (picture_limits.h): a side of at most 65535 pixels; every picture
 // must start where TABLE.BIN's 32-bit offset can say; and a cap of the
@@ -121,6 +123,18 @@ class PicturePacker {
   Status AddRows(Slot slot, const PreparedRows& rows);
   // The next `count` rows of `slot`'s picture from `rgba`, prepared here.
   Status AddRows(Slot slot, const uint8_t* rgba, uint32_t count);
+
+  // Before Begin: pictures may also be written at their own offsets.
+  void WriteAtOffsets();
+  // Passes over `slot`'s picture in the order AddRows writes, leaving its
+  // bytes to AddRowsAt. Inconsistent unless it is the next to be written.
+  Status SkipPicture(Slot slot);
+  // The next rows of `slot`'s picture, as AddRows checks them, written at the
+  // picture's place in BMPDATA.BIN, converted in `scratch`. Safe on several
+  // threads at once, each with slots of its own and a scratch of its own,
+  // and beside AddRows and SkipPicture, once every slot is begun (no
+  // BeginPicture may run meanwhile).
+  Status AddRowsAt(Slot slot, const PreparedRows& rows, std::vector<uint8_t>* scratch);
   // Drops what was begun and not finished: the old files stay.
   void Abandon();
 
@@ -152,6 +166,7 @@ class PicturePacker {
   uint64_t written_bytes_ = 0;  // of BMPDATA.BIN, written so far
   uint64_t packing_ = 0;        // counts the Begins
   bool open_ = false;
+  bool at_offsets_ = false;  // WriteAtOffsets was called
   bool c_source_ = false;
 };
 

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "display_data/byte_order.h"
 #include "testing/test_files.h"
 
 namespace rgb565pack {
@@ -130,6 +134,73 @@ TEST(PicturePackerTest, TakesOnlyTheRowsThatThePictureWantsNext) {
   ASSERT_TRUE(packer.Begin(dir.path().string(), {"a.png"}, {}).ok());
   ASSERT_TRUE(packer.BeginPicture(2, 1, &a).ok());
   EXPECT_FALSE(packer.AddRows(a, rows).ok());
+}
+
+// The bytes of a file.
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Written at their offsets, a picture's rows from another thread before the
+// picture in front of it, and passed over in order, the pictures give the
+// same files as written front to back, in either byte order; a picture is
+// passed over only when it is the next, and rows go to an offset only after
+// WriteAtOffsets.
+TEST(PicturePackerTest, WritesPicturesAtTheirOffsetsAsInOrder) {
+  const std::vector<std::string> names = {"a.png", "b.png", "c.png"};
+  const uint32_t widths[] = {3, 5, 2}, heights[] = {2, 4, 3};
+  for (ByteOrder order : {ByteOrder::kLowFirst, ByteOrder::kHighFirst}) {
+    TempDir in_order, at_offsets;
+    {
+      PicturePacker packer;
+      packer.SetByteOrder(order);
+      ASSERT_TRUE(packer.Begin(in_order.path().string(), names, {}).ok());
+      for (uint32_t i = 0; i < 3; ++i) {
+        PicturePacker::Slot slot;
+        ASSERT_TRUE(packer.BeginPicture(widths[i], heights[i], &slot).ok());
+        const std::vector<uint8_t> rgba = Pixels(widths[i], heights[i], 200);
+        ASSERT_TRUE(packer.AddRows(slot, rgba.data(), heights[i]).ok());
+      }
+      ASSERT_TRUE(packer.Finish().ok());
+    }
+    PicturePacker packer;
+    packer.SetByteOrder(order);
+    PreparedRows rows;
+    std::vector<uint8_t> scratch;
+    EXPECT_FALSE(packer.AddRowsAt({0}, rows, &scratch).ok());
+    packer.WriteAtOffsets();
+    ASSERT_TRUE(packer.Begin(at_offsets.path().string(), names, {}).ok());
+    PicturePacker::Slot slots[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+      ASSERT_TRUE(packer.BeginPicture(widths[i], heights[i], &slots[i]).ok());
+    }
+    EXPECT_EQ(packer.SkipPicture(slots[1]).message(),
+              "cannot pass over b.png: it is not the next picture to write");
+    std::thread writer([&] {  // b, in two bands, before a is written
+      const std::vector<uint8_t> rgba = Pixels(widths[1], heights[1], 200);
+      PreparedRows band;
+      std::vector<uint8_t> own_scratch;
+      for (uint32_t first : {0u, 3u}) {
+        packer.StartRows(widths[1], first, &band);
+        for (uint32_t y = first; y < (first == 0 ? 3u : heights[1]); ++y) {
+          packer.PrepareRow(rgba.data() + 4 * size_t{widths[1]} * y, &band);
+        }
+        EXPECT_TRUE(packer.AddRowsAt(slots[1], band, &own_scratch).ok());
+      }
+    });
+    writer.join();
+    const std::vector<uint8_t> a = Pixels(widths[0], heights[0], 200);
+    ASSERT_TRUE(packer.AddRows(slots[0], a.data(), heights[0]).ok());
+    ASSERT_TRUE(packer.SkipPicture(slots[1]).ok());
+    const std::vector<uint8_t> c = Pixels(widths[2], heights[2], 200);
+    ASSERT_TRUE(packer.AddRows(slots[2], c.data(), heights[2]).ok());
+    const Status finished = packer.Finish();
+    ASSERT_TRUE(finished.ok()) << finished.message();
+    for (const char* file : {"BMPDATA.BIN", "TABLE.BIN"}) {
+      EXPECT_EQ(Bytes(at_offsets / file), Bytes(in_order / file)) << file;
+    }
+  }
 }
 
 // Each slot keeps where its picture starts and whether a row had a soft edge.

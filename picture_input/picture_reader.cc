@@ -53,24 +53,11 @@ Status ReadHeader(FileSystem& files, const File& file, const std::string& path, 
   }
 }
 
-// Whether this build decodes `format` with stb_image, which decodes whole.
-constexpr bool WithStbImage(PictureFormat format) {
-  switch (format) {
-#if !defined(RGB565PACK_WITH_LIBPNG) && defined(RGB565PACK_WITH_STB_IMAGE)
-    case PictureFormat::kPng:
-      return true;
-#endif
-#if !defined(RGB565PACK_WITH_LIBJPEG) && defined(RGB565PACK_WITH_STB_IMAGE)
-    case PictureFormat::kJpeg:
-      return true;
-#endif
-#if !defined(RGB565PACK_WITH_GIFLIB) && defined(RGB565PACK_WITH_STB_IMAGE)
-    case PictureFormat::kGif:
-      return true;
-#endif
-    default:
-      return false;
-  }
+// Whether `head`, of a BMP file of `file_length` bytes, has the served layout.
+bool ServedBmp(const PictureHeader& header, uint64_t file_length,
+               const std::vector<uint8_t>& head) {
+  return header.format == PictureFormat::kBmp &&
+         HasServedLayout(file_length, head.data(), head.size());
 }
 
 // What decoding a picture whole holds at once, beyond a few rows: the
@@ -80,7 +67,9 @@ WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length,
                           const std::vector<uint8_t>& head) {
   const uint64_t pixels = uint64_t{header.width} * header.height;
   const char* const kTurnedWayOut = "save it turned as it is shown, without an EXIF orientation";
-  if (WithStbImage(header.format)) {  // the file, and the picture, in memory (and a PNG's rows)
+  const DecoderKind decoder = DecoderFor(header.format, ServedBmp(header, file_length, head));
+  // stb_image holds the file, and the picture, in memory (and a PNG's rows).
+  if (decoder == DecoderKind::kStbImage && header.format != PictureFormat::kBmp) {
     return {std::string("a ") + PictureFormatName(header.format), file_length + 9 * pixels,
             std::string("save it smaller (this rgb565pack decodes every ") +
                 PictureFormatName(header.format) + " whole, with stb_image)"};
@@ -117,76 +106,15 @@ WholeDecode WholeDecodeOf(const PictureHeader& header, uint64_t file_length,
       return {"a WebP", file_length + kRgbaBytes * pixels + (header.alpha ? pixels : 0),
               "save it as a PNG, or as a baseline JPEG"};
     case PictureFormat::kBmp:  // the served layout row by row; stb_image's, whole
-#if defined(RGB565PACK_WITH_STB_IMAGE)
-      if (!HasServedLayout(file_length, head.data(), head.size())) {
+      if (decoder == DecoderKind::kStbImage) {
         return {"a BMP of another layout than the served one", file_length + kRgbaBytes * pixels,
                 "save it as a 24-bit BMP stored bottom-up"};
       }
-#else
-      static_cast<void>(head);
-#endif
       return {};
     case PictureFormat::kUnknown:
       break;
   }
   return {};
-}
-
-[[maybe_unused]] Status BuiltWithout(const PictureFile& file, const char* library) {
-  return Status::Inconsistent("cannot read " + file.name() + ": this rgb565pack reads no " +
-                              PictureFormatName(file.header().format) +
-                              " pictures (it was built without " + library + ")");
-}
-
-Status Open(std::unique_ptr<PictureFile> file, const std::vector<uint8_t>& head,
-            std::unique_ptr<PictureReader>* reader) {
-  switch (file->header().format) {
-    case PictureFormat::kPng:
-#if defined(RGB565PACK_WITH_LIBPNG)
-      return OpenPngWithLibpng(std::move(file), reader);
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-      return OpenWithStbImage(std::move(file), reader);
-#else
-      return BuiltWithout(*file, "libpng");
-#endif
-    case PictureFormat::kJpeg:
-#if defined(RGB565PACK_WITH_LIBJPEG)
-      return OpenJpegWithLibjpeg(std::move(file), reader);
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-      return OpenWithStbImage(std::move(file), reader);
-#else
-      return BuiltWithout(*file, "libjpeg");
-#endif
-    case PictureFormat::kGif:
-#if defined(RGB565PACK_WITH_GIFLIB)
-      return OpenGifWithGiflib(std::move(file), reader);
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-      return OpenWithStbImage(std::move(file), reader);
-#else
-      return BuiltWithout(*file, "giflib");
-#endif
-    case PictureFormat::kWebp:
-#if defined(RGB565PACK_WITH_LIBWEBP)
-      return OpenWebpWithLibwebp(std::move(file), reader);
-#else
-      return BuiltWithout(*file, "libwebp");
-#endif
-    case PictureFormat::kBmp:
-      if (HasServedLayout(file->length(), head.data(), head.size())) {
-        return OpenServedBmp(std::move(file), reader);
-      }
-#if defined(RGB565PACK_WITH_STB_IMAGE)
-      return OpenWithStbImage(std::move(file), reader);
-#else
-      return Status::Inconsistent(
-          "cannot read " + file->name() +
-          ": this rgb565pack reads only BMP pictures of 24 bits a pixel, stored bottom-up "
-          "without compression (it was built without stb_image, which reads the others)");
-#endif
-    case PictureFormat::kUnknown:
-      break;
-  }
-  return file->Corrupt("unknown format");
 }
 
 }  // namespace
@@ -241,48 +169,34 @@ Status OpenPicture(FileSystem& files, const std::string& path, const PictureHead
     if (head.header.format == PictureFormat::kBmp && first_bytes.size() < kBmpHeadBytes) {
       if (Status read = ReadHead(files, file, kBmpHeadBytes, &first_bytes); !read.ok()) return read;
     }
-    const std::vector<uint8_t> bmp_head = first_bytes;
     // A file cut shorter since its head was read is as long as it is now.
-    auto picture =
-        std::make_unique<PictureFile>(files, std::move(file), std::min(facts.length, head.length),
-                                      head.header, head.colour_note, std::move(first_bytes));
+    const uint64_t length = std::min(facts.length, head.length);
+    const bool served_bmp = ServedBmp(head.header, length, first_bytes);
+    auto picture = std::make_unique<PictureFile>(files, std::move(file), length, head.header,
+                                                 head.colour_note, std::move(first_bytes));
     if (!picture->failure().ok()) return picture->failure();
-    return Open(std::move(picture), bmp_head, reader);
+    return OpenWithDecoder(std::move(picture), served_bmp, reader);
   } catch (const std::bad_alloc&) {
     return Status::IoError("cannot read " + PrintableName(path) + ": out of memory");
   }
 }
 
 std::string PictureDecoders() {
-  std::vector<std::string> formats;
-#if defined(RGB565PACK_WITH_STB_IMAGE)
-  const std::string stb = "stb_image";
-#endif
-#if defined(RGB565PACK_WITH_LIBPNG)
-  formats.push_back("PNG (" + LibpngVersion() + ")");
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-  formats.push_back("PNG (" + stb + ")");
-#endif
-#if defined(RGB565PACK_WITH_LIBJPEG)
-  formats.push_back("JPEG (" + LibjpegVersion() + ")");
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-  formats.push_back("JPEG (" + stb + ")");
-#endif
-#if defined(RGB565PACK_WITH_GIFLIB)
-  formats.push_back("GIF (" + GiflibVersion() + ")");
-#elif defined(RGB565PACK_WITH_STB_IMAGE)
-  formats.push_back("GIF (" + stb + ")");
-#endif
-#if defined(RGB565PACK_WITH_LIBWEBP)
-  formats.push_back("WebP (" + LibwebpVersion() + ")");
-#endif
-#if defined(RGB565PACK_WITH_STB_IMAGE)
-  formats.push_back("BMP (24-bit bottom-up; other kinds with " + stb + ")");
-#else
-  formats.push_back("BMP (24-bit bottom-up)");
-#endif
   std::string list;
-  for (const std::string& format : formats) list += (list.empty() ? "" : ", ") + format;
+  for (const FormatDecoder& row : FormatDecoders()) {
+    std::string decoder;
+    if (row.format == PictureFormat::kBmp) {
+      decoder = HasStbImage() ? "24-bit bottom-up; other kinds with stb_image" : "24-bit bottom-up";
+    } else if (row.version != nullptr) {
+      decoder = row.version();
+    } else if (DecoderFor(row.format, false) == DecoderKind::kStbImage) {
+      decoder = "stb_image";
+    } else {
+      continue;
+    }
+    list += (list.empty() ? "" : ", ") + std::string(PictureFormatName(row.format)) + " (" +
+            decoder + ")";
+  }
   return list;
 }
 

@@ -34,6 +34,8 @@
 
 namespace rgb565pack {
 
+class PictureFile;
+
 class PictureReader {
  public:
   virtual ~PictureReader() = default;
@@ -51,6 +53,9 @@ class PictureReader {
   virtual Status ReadRow(uint8_t* rgba) = 0;
 
  protected:
+  // Takes the header and the colour note of the file it decodes.
+  explicit PictureReader(const PictureFile& file);
+
   PictureHeader header_;
   std::string colour_note_;
 };

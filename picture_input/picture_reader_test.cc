@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_input/format_decoders.h"
 #include "picture_input/picture_ends.h"
 #include "testing/faulty_file_system.h"
 #include "testing/png_file.h"
@@ -95,47 +97,17 @@ int LargestDifference(const Pixels& a, const Pixels& b) {
   return largest;
 }
 
-// Which decoder this build has for a fixture's format.
-enum class Decoder { kLibrary, kStb, kNone, kOwn };
+// Which decoder this build has for a fixture, as the table of decoders
+// (format_decoders.h) gives it.
+using Decoder = DecoderKind;
 Decoder For(const std::string& name) {
-  const auto pick = [](bool library) {
-#if defined(RGB565PACK_WITH_STB_IMAGE)
-    return library ? Decoder::kLibrary : Decoder::kStb;
-#else
-    return library ? Decoder::kLibrary : Decoder::kNone;
-#endif
-  };
-  [[maybe_unused]] constexpr bool kNo = false;
-  if (name.starts_with("png_")) {
-#if defined(RGB565PACK_WITH_LIBPNG)
-    return pick(true);
-#else
-    return pick(kNo);
-#endif
+  for (const FormatDecoder& row : FormatDecoders()) {
+    std::string prefix = PictureFormatName(row.format);
+    for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.starts_with(prefix + "_")) return DecoderFor(row.format, name == "bmp_served.bmp");
   }
-  if (name.starts_with("jpeg_")) {
-#if defined(RGB565PACK_WITH_LIBJPEG)
-    return pick(true);
-#else
-    return pick(kNo);
-#endif
-  }
-  if (name.starts_with("gif_")) {
-#if defined(RGB565PACK_WITH_GIFLIB)
-    return pick(true);
-#else
-    return pick(kNo);
-#endif
-  }
-  if (name.starts_with("webp_")) {
-#if defined(RGB565PACK_WITH_LIBWEBP)
-    return Decoder::kLibrary;
-#else
-    return Decoder::kNone;
-#endif
-  }
-  if (name == "bmp_served.bmp") return Decoder::kOwn;
-  return pick(kNo);  // BMP of other layouts: stb_image only
+  ADD_FAILURE() << name << " is of no format in the table";
+  return Decoder::kNone;
 }
 
 PictureFormat PictureFormatOf(const std::string& name) {
@@ -189,7 +161,7 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
     Pixels ours;
     const Status decoded = Decode(RealFileSystem(), Fixture(fixture.name), &ours);
     const Decoder decoder = For(fixture.name);
-    if (decoder == Decoder::kNone || (decoder == Decoder::kStb && fixture.stb_bound < 0)) {
+    if (decoder == Decoder::kNone || (decoder == Decoder::kStbImage && fixture.stb_bound < 0)) {
       EXPECT_FALSE(decoded.ok());
       EXPECT_NE(decoded.message().find(fixture.name), std::string::npos) << decoded.message();
       if (decoder == Decoder::kNone) {
@@ -200,7 +172,7 @@ TEST(PictureReaderTest, DecodesAsChromiumDoes) {
     ASSERT_TRUE(decoded.ok()) << decoded.message();
     EXPECT_EQ(ours.width, chromium.width);
     EXPECT_EQ(ours.height, chromium.height);
-    const int bound = decoder == Decoder::kStb ? fixture.stb_bound : fixture.library_bound;
+    const int bound = decoder == Decoder::kStbImage ? fixture.stb_bound : fixture.library_bound;
     EXPECT_LE(LargestDifference(ours, chromium), bound);
   }
 }
@@ -364,7 +336,7 @@ TEST(PictureReaderTest, RefusesPicturesThatEndEarlyOrAreWrong) {
     WriteBytes(path, bytes);
     uint32_t rows = 0;
     const Status decoded = DecodeRows(RealFileSystem(), path, &rows);
-    const std::string expected = decoder == Decoder::kStb ? picture.stb : picture.library;
+    const std::string expected = decoder == Decoder::kStbImage ? picture.stb : picture.library;
     if (expected.empty()) {
       EXPECT_TRUE(decoded.ok()) << decoded.message();
       continue;
@@ -535,14 +507,14 @@ TEST(PictureReaderTest, GivesHeaderAndOpenFailures) {
 TEST(PictureReaderTest, ListsItsDecoders) {
   const std::string decoders = PictureDecoders();
   EXPECT_NE(decoders.find("BMP"), std::string::npos) << decoders;
-#if defined(RGB565PACK_WITH_LIBPNG)
-  EXPECT_NE(decoders.find("PNG (libpng 1."), std::string::npos) << decoders;
-#endif
-#if defined(RGB565PACK_WITH_LIBWEBP)
-  EXPECT_NE(decoders.find("WebP (libwebp "), std::string::npos) << decoders;
-#else
-  EXPECT_EQ(decoders.find("WebP"), std::string::npos) << decoders;
-#endif
+  if (DecoderFor(PictureFormat::kPng, false) == Decoder::kLibrary) {
+    EXPECT_NE(decoders.find("PNG (libpng 1."), std::string::npos) << decoders;
+  }
+  if (DecoderFor(PictureFormat::kWebp, false) == Decoder::kLibrary) {
+    EXPECT_NE(decoders.find("WebP (libwebp "), std::string::npos) << decoders;
+  } else {
+    EXPECT_EQ(decoders.find("WebP"), std::string::npos) << decoders;
+  }
 }
 
 }  // namespace

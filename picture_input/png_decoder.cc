@@ -34,10 +34,8 @@ namespace {
 
 class PngReader final : public PictureReader {
  public:
-  explicit PngReader(std::unique_ptr<PictureFile> file) : file_(std::move(file)) {
-    header_ = file_->header();
-    colour_note_ = file_->colour_note();
-  }
+  explicit PngReader(std::unique_ptr<PictureFile> file)
+      : PictureReader(*file), file_(std::move(file)) {}
   ~PngReader() override {
     if (png_ != nullptr) png_destroy_read_struct(&png_, &info_, nullptr);
   }
@@ -72,16 +70,17 @@ class PngReader final : public PictureReader {
       png_error(png, "read");
     }
   }
-  // What stopped libpng: the file's failure, its end, image data that ends
-  // early, or libpng's own words. The file may have been read to its end
-  // before libpng found a fault: only libpng asking for more is its end.
+  // What stopped libpng (PictureFile::Stopped). The file may have been read
+  // to its end before libpng found a fault: only libpng asking for more is
+  // its end.
   Status Failure() {
-    if (!file_->failure().ok()) return failure_ = file_->failure();
-    if (ran_out_) return failure_ = file_->CutShort();
-    if (std::strstr(words_, "Not enough image data") != nullptr) {
-      return failure_ = file_->CutShort("its PNG image data ends before its last row");
-    }
-    return failure_ = file_->Corrupt(std::string(words_) + " (libpng)");
+    return failure_ =
+               file_->Stopped({.library = "libpng",
+                               .ran_out = ran_out_,
+                               .ends_early = std::strstr(words_, "Not enough image data") != nullptr
+                                                 ? "its PNG image data ends before its last row"
+                                                 : nullptr,
+                               .words = words_});
   }
   // After the last row: the chunks after the image data, up to IEND.
   void FinishIfLast() {

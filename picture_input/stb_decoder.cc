@@ -27,7 +27,8 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-// Only the formats that no library of the build reads: BMP, at least.
+// Only the formats that the table of decoders (format_decoders.cc) gives
+// stb_image: BMP, and each of PNG, JPEG and GIF whose library the build lacks.
 #if !defined(RGB565PACK_WITH_LIBPNG)
 #define STBI_ONLY_PNG
 #endif
@@ -74,9 +75,9 @@ Status OpenWithStbImage(std::unique_ptr<PictureFile> file, std::unique_ptr<Pictu
                                           &got_height, &channels, 4);
   if (pixels == nullptr) {
     const char* reason = stbi_failure_reason();
-    if (EndsEarlyByReason(reason)) return file->CutShort();
-    return file->Corrupt(std::string(reason != nullptr ? reason : "unknown error") +
-                         " (stb_image)");
+    return file->Stopped({.library = "stb_image",
+                          .ran_out = EndsEarlyByReason(reason),
+                          .words = reason != nullptr ? reason : "unknown error"});
   }
   DecodedPicture picture;
   picture.Adopt(pixels, static_cast<uint32_t>(got_width), static_cast<uint32_t>(got_height),

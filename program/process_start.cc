@@ -38,12 +38,18 @@ ProcessStart PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
 #if defined(__GLIBC__)
-  // A picture decoded whole is one large block, given back once it is
-  // packed. glibc would raise its threshold for giving such blocks their own
-  // mapping to the largest one freed, and keep the later ones in each
-  // thread's heap, where their memory stays the program's: with a few
-  // workers, a peak of twice the decodes' own.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Fixed thresholds, which glibc would otherwise move. A block of 4 MiB
+  // and up (a picture decoded whole, a library's large buffers) gets a
+  // mapping of its own, returned when freed: left in the threads' heaps,
+  // such blocks would pile up, each worker's heap holding its largest
+  // (glibc raises the threshold to the largest block freed: 40 pictures
+  // decoded whole on 15 workers took 81 MiB; at 16 MiB, 196 MiB; at 4 MiB,
+  // 49 MiB). Smaller ones, the decoders' per-picture buffers, stay in the
+  // heaps for the next picture: mapped and unmapped each time (at a
+  // threshold of 128 KiB), they cost lossless WebP a quarter of its time in
+  // the kernel, faulting fresh pages in.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
   // Windows needs none of this: its C runtime marks a missing standard handle's
   // number as taken at start, so no file gets it, and it has no such signals.

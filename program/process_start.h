@@ -12,8 +12,9 @@
 //   that leaves its work half done.
 // - SIGXFSZ is ignored: a write past the file-size limit (`ulimit -f`) fails
 //   with EFBIG, which the program reports, and removes its new files.
-// - With glibc, large blocks are always mapped on their own, so that memory
-//   freed goes back to the system and a run's peak is what it holds at once.
+// - With glibc, blocks of 4 MiB and up are always mapped on their own, so
+//   that memory freed goes back to the system and a run's peak is what it
+//   holds at once; smaller ones are kept for reuse.
 // (Windows needs none of these: see process_start.cc.)
 #ifndef RGB565PACK_PROGRAM_PROCESS_START_H_
 #define RGB565PACK_PROGRAM_PROCESS_START_H_

@@ -132,7 +132,7 @@ step cmake -S "$work/native-source" -B "$native" -G "Unix Makefiles" \
   -DCMAKE_PREFIX_PATH="$prefix"
 step cmake --build "$native" -j2
 printed native yes "$packing"
-"$native/consumer" "$native/pictures" >"$work/drawn.txt"
+"$native/consumer" "$native/generated/pictures" >"$work/drawn.txt"
 check_drawn native
 
 touch "$work/native-source/pictures/logo.png"
@@ -144,7 +144,7 @@ echo "native, logo.png touched: packed again, main.c not compiled again"
 step cmake "$native" -DPICTURE_OPTIONS="DITHER;ordered"
 step cmake --build "$native" -j2
 printed "native, DITHER ordered" yes "$packing"
-"$native/consumer" "$native/pictures" >"$work/drawn.txt"
+"$native/consumer" "$native/generated/pictures" >"$work/drawn.txt"
 options_show --dither=ordered
 check_drawn "native, DITHER ordered" --dither=ordered
 
@@ -152,7 +152,7 @@ cp -p "$work/native-source/pictures/arrow.png" "$work/native-source/pictures/zeb
 step cmake --build "$native" -j2
 printed "native, zebra.png added" yes "$packing"
 printed "native, zebra.png added" yes "$main_compiled"
-"$native/consumer" "$native/pictures" >"$work/drawn.txt"
+"$native/consumer" "$native/generated/pictures" >"$work/drawn.txt"
 check_drawn "native, zebra.png added" --dither=ordered
 
 # BYTE_ORDER and C_SOURCE: the mark, the constant, and pictures.c compiled

@@ -71,6 +71,15 @@ class FaultyFileSystem final : public FileSystemWrapper {
     }
     return FileSystemWrapper::Write(file, bytes, count);
   }
+  Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes, size_t count) override {
+    if (const int error = Strike(Call::kWrite, file.path())) {
+      return IoFailure("write", file.path(), error);
+    }
+    if (!discarded_.empty() && file.path().find(discarded_) != std::string::npos) {
+      return Status::Ok();
+    }
+    return FileSystemWrapper::WriteAt(file, position, bytes, count);
+  }
   Status Close(File* file) override {
     if (const int error = Strike(Call::kClose, file->path())) {
       const std::string path = file->path();

@@ -738,7 +738,8 @@ TEST(Rgb565UnpackTest, TellsSourcesThatChangedSincePacking) {
   std::string page = ReadBytes(dir.Previews() / "index.html");
   EXPECT_NE(page.find("<figure><img src=\"../icons/a.bmp\""), std::string::npos);
   EXPECT_NE(page.find("<figure class=\"changed\"><img src=\"../icons/b.bmp\""), std::string::npos);
-  EXPECT_NE(page.find("source missing: " + ProgramPath("icons/c.bmp")), std::string::npos);
+  // The sheet names a source as sources.txt records it, with "/" on every host.
+  EXPECT_NE(page.find("source missing: icons/c.bmp"), std::string::npos);
   EXPECT_NE(page.find(": 1 of 3; 1 changed since packing; 1 missing."), std::string::npos);
 
   // The numbered series again: sources.txt names none, the sheet shows BMP_FILE.

@@ -362,14 +362,8 @@ Status PairByteOrder(FileSystem& files, const std::string& pair, ByteOrder* orde
   if (Status opened = files.OpenForReading(path, &file, &facts); !opened.ok()) {
     return opened.IsNotFound() ? Status::Ok() : opened;
   }
-  std::string text(facts.length < 64 ? facts.length : 64, '\0');
-  size_t got = 0;
-  if (Status read =
-          files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got);
-      !read.ok()) {
-    return read;
-  }
-  text.resize(got);
+  std::string text;
+  if (Status read = ReadHead(files, file, 64, &text); !read.ok()) return read;
   return ReadByteOrderMark(text, path, order);
 }
 
@@ -378,13 +372,11 @@ std::string SmallText(FileSystem& files, const std::string& path) {
   constexpr uint64_t kMostBytes = 1 << 20;
   File file;
   FileFacts facts;
-  if (!files.OpenForReading(path, &file, &facts).ok()) return std::string();
-  std::string text(facts.length < kMostBytes ? facts.length : kMostBytes, '\0');
-  size_t got = 0;
-  if (!files.ReadAt(file, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got).ok()) {
+  std::string text;
+  if (!files.OpenForReading(path, &file, &facts).ok() ||
+      !ReadHead(files, file, kMostBytes, &text).ok()) {
     return std::string();
   }
-  text.resize(got);
   return text;
 }
 

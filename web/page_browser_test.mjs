@@ -345,8 +345,8 @@ await open();
   const copy = (name, fixture) => files.push(write(dir, name, fs.readFileSync(path.join(fixtures, fixture))));
   const readme = fs.readFileSync(path.join(sourceDir, "README.md"), "utf8").split("\n");
   const marker = readme.findIndex((line) => line.includes("<!-- order examples: each line is in natural order -->"));
-  const examples = readme.slice(marker + 1, marker + 3).map((line) => line.trim().split(/ {3,}/));
-  check(marker >= 0 && examples.length === 2 && examples.every((line) => line.length > 5), `the README's order examples are found: ${examples}`);
+  const examples = readme.slice(marker + 1, marker + 4).map((line) => line.trim().split(/ {3,}/));
+  check(marker >= 0 && examples.length === 3 && examples.every((line) => line.length > 5), `the README's order examples are found: ${examples}`);
   for (const line of examples) for (const name of line) copy(name, "png_rgba8.png");
   copy("a.jpg", "jpeg_420.jpg");                          // a stem shared with a.png: PICTURE_A_PNG, PICTURE_A_JPG
   copy("a.png", "png_palette8.png");
@@ -375,6 +375,11 @@ await open();
     check(await evaluate("window.__injected === undefined"), `${what}: a name is text, never HTML`);
     const page4 = await downloadAll(), cli = pictureMode(files, options);
     for (const name of FOUR) check(page4[name].equals(cliFile(cli, name)), `${what}: ${name} equals rgb565pack's picture mode`);
+    // Names in every script give constants, the same as rgb565pack's (above).
+    const header = page4["pictures.h"].toString();
+    for (const constant of ["PICTURE_U65E5_U672C_LOGO", "PICTURE_U1F600", "PICTURE_ECRAN_RESEAU"]) {
+      check(header.includes(`#define ${constant} `), `${what}: pictures.h defines ${constant}`);
+    }
     // The largest difference from rgb565pack, picture by picture, by format,
     // in RGB565 levels: asserted 0 for every format.
     const table = cliFile(cli, "TABLE.BIN"), ours = page4["BMPDATA.BIN"], theirs = cliFile(cli, "BMPDATA.BIN");
@@ -594,12 +599,14 @@ await open();
   const started = Date.now();
   await give([write(dir, "claims.png", claimingPng(30000, 30000, 107 * 1024)), write(dir, "area.png", claimingPng(16385, 16384, 100)),
               write(dir, "hello.png", Buffer.from("hello, world")), write(dir, "cut.png", claimingPng(4, 4, 0).subarray(0, 20)),
+              write(dir, "drawing.png", Buffer.from('<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>\n')),
               write(dir, "fine.png", png(4, 4, opaque))]);
   await settled("refused from their headers");
   const status = await statusText();
   console.log(`  refused in ${Date.now() - started} ms: ${status.replace(/\n/g, " / ")}`);
   for (const expected of ["claims.png is too large: 30000 × 30000 pixels", "area.png is too large: 16385 × 16384 pixels",
-                          "hello.png is not a picture", "cut.png is cut short"]) {
+                          "hello.png is not a picture", "cut.png is cut short",
+                          "drawing.png is an SVG drawing, which rgb565pack does not read; convert it to PNG first"]) {
     check(await state() === "error" && status.includes(expected), `every bad file is named in one error: ${expected}`);
   }
   await clear();

@@ -138,14 +138,17 @@ EMSCRIPTEN_KEEPALIVE void page_set_form(PageModule* page, int high_first, int c_
 // What a dropped folder named `folder` gives of the `count` things it holds,
 // whose names are in `names`, each followed by a zero byte, as rgb565pack's
 // FOLDER (folder_pictures.h): `pictures[i]` is 1 for each picture, else 0.
-// Gives the note on what is left out, or "".
+// Gives the notes on what is left out, a line each, or "".
 EMSCRIPTEN_KEEPALIVE const char* page_folder(PageModule* page, const char* folder,
                                              const char* names, uint32_t count, uint8_t* pictures) {
   const std::vector<std::string> files = Strings(names, count);
   const rgb565pack::FolderPictures sorted = rgb565pack::SortFolder(files);
   const std::set<std::string> taken(sorted.pictures.begin(), sorted.pictures.end());
   for (uint32_t i = 0; i < count; ++i) pictures[i] = taken.count(files[i]) ? 1 : 0;
-  page->text = rgb565pack::LeftOutNote(folder, sorted.left_out);
+  page->text.clear();
+  for (const std::string& note : rgb565pack::FolderNotes(folder, sorted)) {
+    page->text += (page->text.empty() ? "" : "\n") + note;
+  }
   return page->text.c_str();
 }
 
