@@ -5,6 +5,7 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -55,6 +56,8 @@ struct Input {
   // and inode where it tells them (both 0 until looked at, or where unknown).
   bool looked = false;
   uint64_t device = 0, inode = 0;
+  // What its header or its place in the pair rules out.
+  Status refused = Status::Ok();
 };
 
 // A path as a key for the file it names, where the system gives no inode:
@@ -92,7 +95,14 @@ class PictureRun {
   int Run() {
     // Every problem that can be found before writing is named, not the first.
     CollectInputs();
-    if (!inputs_.empty() && CheckNames()) ReadHeaders();
+    const bool heads = !inputs_.empty() && CheckNames();
+    if (heads) ReadHeaders();
+    if (!interrupted() && failed_ && heads) {
+      // Nothing will be written: the pictures are only decoded, so that those
+      // that fail to are named in order beside those refused already.
+      PicturePacker unbegun(files_);
+      DecodePictures(unbegun);
+    }
     if (interrupted()) {
       Fault(InterruptedBy(interrupt_->signal()));
       return kExitFailed;
@@ -270,7 +280,8 @@ class PictureRun {
 
   // Every picture's header, read from its first bytes and nothing decoded:
   // its format, its size, what decoding it takes and its place in the pair.
-  // The headers are read on every core, and judged in order.
+  // The headers are read on every core, and judged in order; what they rule
+  // out is said in order with what fails to decode (DecodePictures).
   void ReadHeaders() {
     std::vector<Status> opened(inputs_.size());
     std::atomic<size_t> next{0};
@@ -287,24 +298,22 @@ class PictureRun {
     uint64_t offset = 0;
     bool warned = false;
     for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-      const Input& input = inputs_[i];
-      if (!opened[i].ok()) {
-        Fault(opened[i]);
-        continue;
-      }
+      Input& input = inputs_[i];
       const uint32_t width = input.head.header.width, height = input.head.header.height;
-      if (const Status sides = CheckSides(PrintableName(input.path), width, height); !sides.ok()) {
-        Fault(sides);
-        continue;
+      if (!opened[i].ok()) {
+        input.refused = opened[i];
+      } else if (const Status sides = CheckSides(PrintableName(input.path), width, height);
+                 !sides.ok()) {
+        input.refused = sides;
+      } else if (const Status whole =
+                     CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
+                 !whole.ok()) {
+        input.refused = whole;
+      } else {
+        input.refused = CheckStart(PrintableName(input.path), offset);
       }
-      if (const Status whole =
-              CheckWholeDecode(PrintableName(input.path), width, height, input.head.whole);
-          !whole.ok()) {
-        Fault(whole);
-        continue;
-      }
-      if (const Status placed = CheckStart(PrintableName(input.path), offset); !placed.ok()) {
-        Fault(placed);
+      if (!input.refused.ok()) {
+        failed_ = true;
         continue;
       }
       const uint64_t end = offset + 2 * uint64_t{width} * height;
@@ -335,7 +344,7 @@ class PictureRun {
   void Pack() {
     PicturePacker packer(files_);
     if (!BeginPacking(packer)) return;
-    WritePictures(packer);
+    DecodePictures(packer);
     if (interrupted()) {
       packer.Abandon();
       Fault(InterruptedBy(interrupt_->signal()));
@@ -368,53 +377,78 @@ class PictureRun {
     return begun.ok();
   }
 
-  // Decodes the pictures, on every core, each with its line in order. A
-  // picture small enough to wait is written in order from here; a larger one
-  // by the worker that decodes it, at its own place (every place is known
-  // from the headers), so that no picture waits for the one before it and
-  // every core decodes whatever the pictures' size. Once a picture has
-  // failed, the rest are only decoded, to name every picture that cannot be
-  // used.
-  void WritePictures(PicturePacker& packer) {
-    std::vector<DecodeAhead::Picture> pictures;
-    std::vector<PicturePacker::Slot> slots(inputs_.size());
-    for (size_t i = 0; i < inputs_.size() && !failed_; ++i) {
-      const Input& input = inputs_[i];
+  // Decodes the pictures, on every core, each with its line in order, and
+  // writes them while nothing has failed (`packer` is begun then). A picture
+  // small enough to wait is written in order from here; a larger one by the
+  // worker that decodes it, at its own place (every place is known from the
+  // headers), so that no picture waits for the one before it and every core
+  // decodes whatever the pictures' size. Once a picture has failed, the rest
+  // are only decoded, and each that fails is named in its turn, with those
+  // that their headers ruled out: every picture that cannot be used is named
+  // in one run. A write that fails ends the run at once.
+  void DecodePictures(PicturePacker& packer) {
+    const bool begun = !failed_;  // else nothing is written: `packer` was never begun
+    std::vector<DecodeAhead::Picture> pictures;  // those not ruled out already
+    std::vector<PicturePacker::Slot> slots;      // theirs, in the same order
+    for (const Input& input : inputs_) {
+      if (!input.refused.ok()) continue;
       pictures.push_back(
           {input.path, input.head.header.width, input.head.header.height, input.head});
-      WriteFault(packer,
-                 packer.BeginPicture(input.head.header.width, input.head.header.height, &slots[i]));
+      slots.emplace_back();
+      if (begun && !failed_) {
+        WriteFault(packer, packer.BeginPicture(input.head.header.width, input.head.header.height,
+                                               &slots.back()));
+      }
     }
-    if (failed_) return;
-    std::atomic<bool> writing{true};  // until a picture fails
+    if (begun && failed_) return;
+    std::atomic<bool> writing{begun};  // until a picture fails
+    std::mutex write_mutex;
+    Status write_failed;  // the first write at a picture's place that failed, on a worker
     DecodeAhead::RowWriter at_offsets = nullptr;
-    if (options_.c_source.empty()) {
+    if (begun && options_.c_source.empty()) {
       at_offsets = [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
-        return writing ? packer.AddRowsAt(slots[index], rows, scratch) : Status::Ok();
+        if (!writing) return Status::Ok();
+        Status wrote = packer.AddRowsAt(slots[index], rows, scratch);
+        if (!wrote.ok()) {
+          const std::lock_guard<std::mutex> hold(write_mutex);
+          if (write_failed.ok()) write_failed = wrote;
+        }
+        return wrote;
       };
     }
     DecodeAhead ahead(files_, std::move(pictures), packer, Threads(), kDecodeBudgetBytes,
                       interrupt_, at_offsets);
-    for (size_t i = 0; i < inputs_.size() && !interrupted(); ++i) {
-      DecodeAhead::Ready ready = ahead.Next();
+    for (size_t i = 0, decoded = 0; i < inputs_.size() && !interrupted(); ++i) {
       const Input& input = inputs_[i];
-      const PicturePacker::Slot slot = slots[i];
+      if (!input.refused.ok()) {
+        Fault(input.refused);
+        continue;
+      }
+      DecodeAhead::Ready ready = ahead.Next();
+      const size_t index = decoded++;
+      const PicturePacker::Slot slot = slots[index];
+      Status written;       // the first write that failed
       if (ready.written) {  // by its worker, at its place
-        if (!failed_) WriteFault(packer, packer.SkipPicture(slot));
+        if (writing) written = packer.SkipPicture(slot);
       } else if (ready.streamed) {  // read row by row as it is written, in order
-        ahead.Stream(i, &ready, [&](const PreparedRows& rows) {
-          if (!failed_) WriteFault(packer, packer.AddRows(slot, rows));
-          return Status::Ok();
+        ahead.Stream(index, &ready, [&](const PreparedRows& rows) {
+          if (writing && written.ok()) written = packer.AddRows(slot, rows);
+          return written;  // a failed write stops the decoding
         });
-      } else if (ready.status.ok() && !failed_) {
-        WriteFault(packer, packer.AddRows(slot, ready.rows));
+      } else if (ready.status.ok()) {
+        if (writing) written = packer.AddRows(slot, ready.rows);
         ahead.GiveBack(std::move(ready.rows));
       }
-      if (ready.status.IsInterrupted()) break;
-      // A failed write fails every picture written at its place after it:
-      // it is said once.
-      if (!ready.written || ready.status.message() != said_) WriteFault(packer, ready.status);
-      if (!ready.status.ok()) said_ = ready.status.message();
+      if (written.ok()) {
+        const std::lock_guard<std::mutex> hold(write_mutex);
+        written = write_failed;
+      }
+      if (!written.ok()) {
+        WriteFault(packer, written);
+        return;
+      }
+      if (ready.status.IsInterrupted()) return;
+      Fault(ready.status);
       if (failed_) writing = false;
       if (failed_) continue;
       NotesOn(input);
@@ -477,7 +511,6 @@ class PictureRun {
   InterruptFlag* interrupt_;
   std::vector<Input> inputs_;
   uint64_t needed_bytes_ = 0;  // the new TABLE.BIN and BMPDATA.BIN together
-  std::string said_;           // the last picture's failure
   bool failed_ = false;
   std::vector<std::string> given_twice_;  // files and folders given more than once
 };

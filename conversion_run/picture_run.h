@@ -9,14 +9,15 @@
 // - Pictures are numbered in the natural order of their file names
 //   (natural_order.h); pictures.h's constants come from those names
 //   (picture_names.h).
-// - Everything that can be known before decoding is checked first, and every
-//   problem named, before anything is written: names given twice, more than
-//   1000 pictures, names that give no constants, files that are missing, not
-//   pictures, cut short or too large by their headers. A picture that then
-//   fails to decode is named too, and the others are still decoded so that
-//   every such file is named. With any of them, the outputs stay as they were
-//   and the run ends with status 2: a pair that silently lacked a picture
-//   would shift every number after it.
+// - Every bad picture is named in one run, and nothing is written: names
+//   given twice, more than 1000 pictures, names that give no constants and
+//   files that are missing are named first; then, in the order of the
+//   pictures, each that its header rules out (not a picture, cut short or too
+//   large by its header) and each that fails to decode. Once one has failed,
+//   the others are only decoded, to be named if they fail too. With any of
+//   them, the outputs stay as they were and the run ends with status 2: a
+//   pair that silently lacked a picture would shift every number after it. A
+//   write that fails (a full disk) or an interrupt ends the run at once.
 // - The output folder is made when it is missing (its parent must exist).
 //   The four files are replaced together, only by a run that read every
 //   picture (display_data_writer.h); names.txt or pictures.h whose bytes are

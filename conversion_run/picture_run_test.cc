@@ -26,6 +26,7 @@
 #include "testing/bmp_file_writer.h"
 #include "testing/faulty_file_system.h"
 #include "testing/png_file.h"
+#include "testing/program_run.h"
 #include "testing/test_files.h"
 #include "web/page_session.h"
 
@@ -114,11 +115,28 @@ std::string WebpHead(const char* chunk, const std::string& data) {
          Little32(static_cast<uint32_t>(data.size())) + data;
 }
 std::string LosslessWebpHead(unsigned width, unsigned height) {
-  return WebpHead("VP8L", "\x2f" + Little32((width - 1) | (height - 1) << 14) + "data");
+  return WebpHead("VP8L",
+                  std::string(1, 0x2f) + Little32((width - 1) | (height - 1) << 14) + "data");
 }
 std::string LossyWebpHead(unsigned width, unsigned height) {
   return WebpHead("VP8 ", std::string("\x10\x02\x00\x9d\x01\x2a", 6) + Little16(width) +
                               Little16(height) + "data");
+}
+
+// `err` with each line that `expected` gives as "PREFIX ..." cut to that,
+// where it starts with PREFIX: the words of the build's decoder, which vary
+// with the libraries it has.
+std::string DecodersWordsLeftOut(const std::string& expected, const std::string& err) {
+  const std::vector<std::string> wanted = testing::SplitLines(expected);
+  std::vector<std::string> lines = testing::SplitLines(err);
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& want = i < wanted.size() ? wanted[i] : "";
+    const size_t cut = want.size() >= 4 && want.ends_with(" ...") ? want.size() - 3 : 0;
+    if (cut != 0 && lines[i].compare(0, cut, want, 0, cut) == 0) lines[i] = want;
+    text += lines[i] + "\n";
+  }
+  return text;
 }
 
 // The pictures of BMP files as RGBA, for the page's session.
@@ -190,7 +208,10 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
     const char* what;
     std::function<void(const PictureRunFolder&)> make;
     std::vector<std::string> inputs;
-    std::string err;  // "{x}" is the path of x in the run's folder
+    // "{x}" is the path of x in the run's folder; "{x} ..." a line that names
+    // x in the decoder's words: a picture that passes its header is decoded
+    // too, to be named in its turn if it fails (these are headers alone).
+    std::string err;
   } cases[] = {
       {"a missing file and a file that is not a picture",
        [](const PictureRunFolder& run) {
@@ -233,7 +254,9 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
                                                 std::string(28, '\0'));
        },
        {"h65535.png", "h65536.png", "w65535.gif", "w65536.bmp"},
+       "rgb565pack: {h65535.png} ...\n"
        "rgb565pack: {h65536.png} is 1 x 65536 pixels: a picture can be at most 65535 on a side\n"
+       "rgb565pack: {w65535.gif} ...\n"
        "rgb565pack: {w65536.bmp} is 65536 x 1 pixels: a picture can be at most 65535 on a side\n"},
       {"an interlaced PNG of 70000 x 70000, refused from its header",
        [](const PictureRunFolder& run) {
@@ -243,7 +266,7 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
        "rgb565pack: {big.png} is 70000 x 70000 pixels: a picture can be at most 65535 on a "
        "side\n"},
       // The last even start, 0xFFFFFFFE, takes a picture, which ends past 4
-      // GiB - 1 (a warning); 0x100000000 takes none. Nothing is decoded: the
+      // GiB - 1 (a warning, from the headers); 0x100000000 takes none. The
       // last picture of the first case is not one.
       {"a picture that starts at 0xFFFFFFFE",
        [](const PictureRunFolder& run) {
@@ -255,6 +278,9 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
        {"a.png", "b.png", "c.png", "d.png"},
        "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from {c.png} on: "
        "32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: {a.png} ...\n"
+       "rgb565pack: {b.png} ...\n"
+       "rgb565pack: {c.png} ...\n"
        "rgb565pack: {d.png} is not a picture: it starts with 6E 6F 74 20 61 20 70 69 (\"not a "
        "pi\")\n"},
       {"a picture that would start at 0x100000000",
@@ -267,6 +293,9 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
        {"a.png", "b.png", "c.png", "d.png"},
        "rgb565pack: warning: BMPDATA.BIN ends past byte 4294967295 (4 GiB - 1) from {c.png} on: "
        "32-bit readers, rgb565pack_reader among them, cannot read this pair\n"
+       "rgb565pack: {a.png} ...\n"
+       "rgb565pack: {b.png} ...\n"
+       "rgb565pack: {c.png} ...\n"
        "rgb565pack: cannot place {d.png}: its pixels would start at byte 4294967296 of "
        "BMPDATA.BIN, past the 4 GiB that TABLE.BIN's 32-bit offset can hold\n"},
       {"no pictures in a folder",
@@ -283,7 +312,8 @@ TEST(PictureRunTest, EveryProblemIsNamedBeforeAnythingIsWritten) {
     WriteBytes(run.dir / "out/TABLE.BIN", "old table");
     EXPECT_EQ(run.Run(c.inputs), kExitFailed);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, run.Paths(c.err) + "rgb565pack: nothing was written\n");
+    const std::string err = run.Paths(c.err) + "rgb565pack: nothing was written\n";
+    EXPECT_EQ(DecodersWordsLeftOut(err, run.err), err);
     EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
     EXPECT_EQ(testing::SortedNames(run.dir.path() / "out"), std::vector<std::string>{"TABLE.BIN"});
   }
@@ -372,8 +402,8 @@ TEST(PictureRunTest, AFileGivenTwiceIsPackedOnce) {
     defined(RGB565PACK_WITH_GIFLIB) && defined(RGB565PACK_WITH_LIBWEBP)
 // A picture that its library must decode whole is refused from its header
 // past what that would hold (picture_limits.h), with the way out; the same
-// kind stored otherwise is read row by row, whatever its size. Nothing is
-// decoded: the files are headers alone.
+// kind stored otherwise is read row by row, whatever its size. The files are
+// headers alone: those not refused fail when decoded, named in their turn.
 TEST(PictureRunTest, RefusesFromItsHeaderAPictureTooLargeToDecodeWhole) {
   PictureRunFolder run;
   WriteBytes(run.dir / "1.png", PngHead(12000, 12000, true));
@@ -388,21 +418,25 @@ TEST(PictureRunTest, RefusesFromItsHeaderAPictureTooLargeToDecodeWhole) {
   EXPECT_EQ(run.Run({"1.png", "2.png", "3.jpg", "4.jpg", "5.gif", "6.gif", "7.webp", "8.webp",
                      "9.webp", "z.png"}),
             kExitFailed);
-  EXPECT_EQ(
-      run.err,
+  const std::string err =
       run.Paths(
           "rgb565pack: cannot open {z.png}: No such file or directory\n"
           "rgb565pack: {1.png} is an interlaced PNG of 12000 x 12000 (144.0 Mpx), larger than the "
           "10.5 Mpx that rgb565pack decodes whole: save it without interlacing\n"
+          "rgb565pack: {2.png} ...\n"
           "rgb565pack: {3.jpg} is a progressive JPEG of 8000 x 6000 (48.0 Mpx), larger than the "
           "14.0 Mpx that rgb565pack decodes whole: save it as a baseline JPEG\n"
+          "rgb565pack: {4.jpg} ...\n"
           "rgb565pack: {5.gif} is an interlaced GIF of 10000 x 10000 (100.0 Mpx), larger than the "
           "41.9 Mpx that rgb565pack decodes whole: save it without interlacing\n"
+          "rgb565pack: {6.gif} ...\n"
           "rgb565pack: {7.webp} is a lossless WebP of 16383 x 16383 (268.4 Mpx), larger than the "
           "5.2 Mpx that rgb565pack decodes whole: save it as a PNG\n"
           "rgb565pack: {8.webp} is a WebP of 4000 x 3000 (12.0 Mpx), larger than the 10.5 Mpx that "
-          "rgb565pack decodes whole: save it as a PNG, or as a baseline JPEG\n") +
-          "rgb565pack: nothing was written\n");
+          "rgb565pack decodes whole: save it as a PNG, or as a baseline JPEG\n"
+          "rgb565pack: {9.webp} ...\n") +
+      "rgb565pack: nothing was written\n";
+  EXPECT_EQ(DecodersWordsLeftOut(err, run.err), err);
 }
 #endif
 
@@ -509,6 +543,19 @@ TEST(PictureRunTest, LargePicturesWrittenAtTheirPlacesGiveThePairInOrder) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
+}
+
+// A write that fails ends the run at once: the pictures after it are not
+// decoded to be named, since the disk, not they, must change.
+TEST(PictureRunTest, AFailedWriteEndsTheRun) {
+  PictureRunFolder run;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) run.Picture(name, 400, 400);  // 320 KB each
+  FaultyFileSystem files;
+  files.Add({Call::kWrite, kPixelDataName, ENOSPC});
+  files.Add({Call::kOpenForReading, "c.bmp", EIO, 1});  // its decoding, not its header
+  EXPECT_EQ(run.Run({"a.bmp", "b.bmp", "c.bmp"}, files), kExitFailed);
+  EXPECT_NE(run.err.find(kPixelDataName), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("c.bmp"), std::string::npos) << run.err;
 }
 
 // An interrupt stops the run; the old files stay.

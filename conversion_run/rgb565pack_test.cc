@@ -453,6 +453,9 @@ TEST(Rgb565packTest, ASecondRunReplacesTheFiles) {
 // So is a JPEG whose scan stops early: half its scan data dropped and EOI
 // kept, or a header that claims 65500 x 65500 over a 13 x 9 scan, which fails
 // at its first missing row, before the rows of the whole picture are written.
+// Among good pictures, every bad one is named in one run, in its turn,
+// whether its header gives it away or only its decoding: a PNG cut short, a
+// text file named .png, a PNG whose IDAT fails its CRC and that JPEG.
 TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   WorkingDirectory dir;
   dir.AddPicture(0, 3, 2);
@@ -463,12 +466,25 @@ TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
   WriteBytes(dir.work() / "cut.jpg", jpeg.substr(0, scan + (end - scan) / 2) + "\xFF\xD9");
   jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, "\xFF\xDC\xFF\xDC");
   WriteBytes(dir.work() / "claims.jpg", jpeg);
+  ASSERT_TRUE(WriteBmpFile((dir.work() / "a.bmp").string(), 5, 4, Pattern));
+  std::string png = ReadBytes(RGB565PACK_SOURCE_DIR "/picture_input/fixtures/png_rgba8.png");
+  fs::copy_file(RGB565PACK_SOURCE_DIR "/picture_input/fixtures/png_rgb8.png", dir.work() / "f.png");
+  const std::string cut_png = png.substr(0, png.size() * 2 / 3);
+  WriteBytes(dir.work() / "b-cut.png", cut_png);
+  WriteBytes(dir.work() / "c-text.png", "just some text\n");
+  const size_t idat = png.find("IDAT");
+  const size_t length =
+      static_cast<uint8_t>(png[idat - 2]) << 8 | static_cast<uint8_t>(png[idat - 1]);
+  png[idat + 4 + length] ^= 0x55;  // its CRC
+  WriteBytes(dir.work() / "d-crc.png", png);
+  fs::copy_file(dir.work() / "cut.jpg", dir.work() / "e-cut.jpg");
   const std::string table = ReadBytes(dir.Table());
   const std::string pixels = ReadBytes(dir.PixelData());
   const struct {
     const char* arguments;
     std::string err;
-    bool needs_libjpeg = false;  // stb_image cannot tell a scan cut and closed with EOI
+    bool needs_libraries = false;  // stb_image's words are its own, and it cannot tell a
+                                   // JPEG scan cut and closed with EOI
   } cases[] = {
       {"-o elsewhere 999",
        "rgb565pack: cannot open 999: No such file or directory\nrgb565pack: nothing was "
@@ -484,11 +500,23 @@ TEST(Rgb565packTest, AMistakenArgumentChangesNothing) {
        "rgb565pack: claims.jpg is cut short: its JPEG data stops in the middle of a scan\n"
        "rgb565pack: the files in ./BMP_DATA were left as they were\n",
        true},
+      {"f.png e-cut.jpg d-crc.png c-text.png b-cut.png a.bmp",
+       "rgb565pack: b-cut.png is cut short: its PNG data ends at byte " +
+           std::to_string(cut_png.size()) +
+           "\n"
+           "rgb565pack: c-text.png is not a picture: it starts with 6A 75 73 74 20 73 6F 6D "
+           "(\"just som\")\n"
+           "rgb565pack: d-crc.png is not a valid PNG: IDAT: CRC error (libpng)\n"
+           "rgb565pack: e-cut.jpg is cut short: its JPEG data stops in the middle of a scan\n"
+           "rgb565pack: nothing was written\n",
+       true},
   };
-  // The program under test says what reads its JPEGs: another leg's may be stb_image.
-  const bool libjpeg = dir.Run("--version").out.find("libjpeg") != std::string::npos;
+  // The program under test says what reads its PNGs and JPEGs: another leg's may be stb_image.
+  const std::string version = dir.Run("--version").out;
+  const bool libraries =
+      version.find("libjpeg") != std::string::npos && version.find("libpng") != std::string::npos;
   for (const auto& c : cases) {
-    if (c.needs_libjpeg && !libjpeg) continue;
+    if (c.needs_libraries && !libraries) continue;
     SCOPED_TRACE(c.arguments);
     const RunResult run = dir.Run(c.arguments);
     EXPECT_EQ(run.status, 2);

@@ -39,7 +39,9 @@ int NaturalCompare(const std::string& left, const std::string& right) {
 }
 
 bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+  // As bytes: char is unsigned on aarch64 and s390x.
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // `name` with its Latin letters spelled in lower-case ASCII and its combining

@@ -636,6 +636,24 @@ await open();
         `a PNG without its IEND is cut short: ${status.replace(/\n/g, " / ")}`);
 }
 
+// ---- Every bad file named in one pass, from its header or its decoding ----
+{
+  console.log("bad files among good ones");
+  const dir = newDir("allbad"), whole = png(4, 4, opaque);
+  const jpeg = fs.readFileSync(path.join(sourceDir, "picture_input/fixtures/jpeg_444.jpg"));
+  await clear();
+  await give([write(dir, "a.png", whole), write(dir, "b-cut.png", whole.subarray(0, whole.length - 12)),
+              write(dir, "c-text.png", Buffer.from("just some text\n")), write(dir, "d-cut.jpg", jpeg.subarray(0, jpeg.length - 40)),
+              write(dir, "e.png", whole)]);
+  await settled("bad files among good ones");
+  const status = await statusText(), lines = status.split("\n");
+  console.log(`  ${status.replace(/\n/g, " / ")}`);
+  const named = ["b-cut.png is cut short", "c-text.png is not a picture", "d-cut.jpg is cut short"].map(
+    (expected) => lines.findIndex((line) => line.includes(expected)));
+  check(await state() === "error" && named.every((at, i) => at > 0 && (i === 0 || at > named[i - 1])),
+        `every bad file is named in one pass, in order: ${status.replace(/\n/g, " / ")}`);
+}
+
 // ---- Hard edges, and the halo without them ----
 {
   console.log("hard edges and the halo");
