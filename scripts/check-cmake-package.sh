@@ -160,8 +160,8 @@ check_drawn "native, zebra.png added" --dither=ordered
 step cmake "$native" -DPICTURE_OPTIONS="BYTE_ORDER;high-first;C_SOURCE"
 step cmake --build "$native" -j2
 printed "native, BYTE_ORDER high-first C_SOURCE" yes 'Building C object .*/pictures\.c\.o'
-if [ "$(cat "$native/pictures/byte_order.txt")" != high-first ] ||
-  ! grep -q '^#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1$' "$native/pictures/pictures.h"; then
+if [ "$(cat "$native/generated/pictures/byte_order.txt")" != high-first ] ||
+  ! grep -q '^#define RGB565PACK_PIXELS_HIGH_BYTE_FIRST 1$' "$native/generated/pictures/pictures.h"; then
   echo "native, BYTE_ORDER high-first: no mark, or pictures.h does not say it"
   exit 1
 fi
