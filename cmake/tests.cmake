@@ -26,6 +26,7 @@ add_executable(unit_tests
   files/printable_name_test.cc
   files/replacement_test.cc
   picture_input/colour_note_test.cc
+  picture_input/folder_pictures_test.cc
   picture_input/natural_order_test.cc
   picture_input/other_formats_test.cc
   picture_input/picture_header_test.cc
@@ -35,6 +36,7 @@ add_executable(unit_tests
   unpack/contact_sheet_test.cc
   unpack/preview_bmp_test.cc
   unpack/unpack_run_test.cc
+  web/kept_name_test.cc
   web/list_order_test.cc
   web/page_session_test.cc
   web/page_words_test.cc)

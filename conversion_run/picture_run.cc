@@ -30,9 +30,9 @@
 #include "files/path.h"
 #include "files/printable_name.h"
 #include "files/report_stream.h"
+#include "picture_input/folder_pictures.h"
 #include "picture_input/halo_note.h"
 #include "picture_input/natural_order.h"
-#include "picture_input/other_formats.h"
 #include "picture_input/picture_header.h"
 #include "picture_input/picture_packer.h"
 #include "picture_input/picture_reader.h"
@@ -47,8 +47,6 @@ constexpr size_t kDecodeBudgetBytes = 8 << 20;
 // (about 5 MiB for a WebP of 800 x 480), and four keep a run's peak under
 // 32 MiB on any machine.
 constexpr unsigned kMostDecodeThreads = 4;
-// How many names a note lists before it counts the rest.
-constexpr size_t kNamesInANote = 5;
 
 struct Input {
   std::string path;  // as given, or the folder given joined with the name
@@ -86,17 +84,6 @@ std::string PathKey(const std::string& path) {
 
 std::string Plural(size_t count, const char* one, const char* more) {
   return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
-// "a, b, c and 4 more", each name quoted where it must be.
-std::string SomeNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (size_t i = 0; i < names.size() && i < kNamesInANote; ++i) {
-    text += (i == 0 ? "" : ", ") + PrintableName(names[i]);
-  }
-  if (names.size() > kNamesInANote)
-    text += " and " + std::to_string(names.size() - kNamesInANote) + " more";
-  return text;
 }
 
 class PictureRun {
@@ -225,29 +212,11 @@ class PictureRun {
         Fault(listed);
         continue;
       }
-      std::sort(listing.begin(), listing.end(), NaturalLess);
-      std::vector<std::string> left_out, not_read;
-      for (const std::string& name : listing) {
-        if (name[0] == '.') continue;  // hidden, as a shell's * leaves it
-        if (HasPictureExtension(name)) {
-          inputs_.push_back({JoinPath(argument, name), name, {}});
-        } else if (const OtherFormat* format = OtherFormatByExtension(name)) {
-          not_read.push_back(PrintableName(name) + " (" + format->name + ")");
-        } else {
-          left_out.push_back(name);
-        }
+      const FolderPictures sorted = SortFolder(std::move(listing));
+      for (const std::string& name : sorted.pictures) {
+        inputs_.push_back({JoinPath(argument, name), name, {}});
       }
-      if (!not_read.empty()) {
-        // Named by their extensions: a file in a folder is not opened unless
-        // it is to be packed.
-        Note("left out of " + PrintableName(argument) +
-             ", in formats that rgb565pack does not read: " + SomeNames(not_read) +
-             "; convert them to PNG first, for example with ImageMagick: " + kConvertToPngCommand);
-      }
-      if (!left_out.empty()) {
-        Note("left out of " + PrintableName(argument) + ", not pictures by their names (PNG, " +
-             "JPEG, GIF, WebP, BMP): " + SomeNames(left_out));
-      }
+      for (const std::string& note : FolderNotes(argument, sorted)) Note(note);
     }
     if (inputs_.empty() && !failed_) {
       Fault(

@@ -12,7 +12,7 @@ set(page_exports _page_create _page_alloc _page_free _page_header _page_whole _p
     _page_pixel_bytes _page_names_text _page_pictures_header _page_pixel_span _page_preview_size
     _page_preview _page_list_order _page_colour_note _page_counted _page_byte_size _page_shown_size
     _page_most_pictures _page_default_threshold _page_default_background _page_may_be_key
-    _page_halo_note _page_set_form _page_byte_order_mark)
+    _page_halo_note _page_set_form _page_byte_order_mark _page_folder _page_kept_name)
 list(JOIN page_exports "," page_exports)
 target_link_options(page_module PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web
@@ -30,4 +30,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/rgb565pack.html
   DEPENDS page_module ${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in
           ${CMAKE_CURRENT_SOURCE_DIR}/web/make_page.cmake
   COMMENT "Writing rgb565pack.html")
-add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/rgb565pack.html)
+# The display reader's guide beside the page, where its link leads, as in the
+# Windows zip and the Debian package.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/display_reader/README.md
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/README.md
+          ${CMAKE_BINARY_DIR}/display_reader/README.md
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/display_reader/README.md
+  COMMENT "Copying the display reader's guide beside the page")
+add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/rgb565pack.html
+                                   ${CMAKE_BINARY_DIR}/display_reader/README.md)

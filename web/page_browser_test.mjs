@@ -216,6 +216,28 @@ function bmpPixels(file) {
   }
   return rgba;
 }
+// Records the bar's packing-progress events, {phase, done, total, handed}:
+// `handed`, how many files the page had handed to its workers by then.
+const watchProgress = () => evaluate(`(() => {
+  window.__progress = [];
+  if (!window.__watching) {
+    window.__watching = true;
+    document.getElementById("progress").addEventListener("packing-progress", (e) =>
+      window.__progress.push({ ...e.detail, handed: +document.getElementById("progress").dataset.handed }));
+  }
+})()`);
+const progressEvents = () => evaluate("window.__progress");
+// A key pressed, as a person presses it; `alt` held with it.
+async function key(name, alt = false) {
+  const keys = { Enter: ["Enter", 13, "\r"], Space: [" ", 32, " "], Tab: ["Tab", 9, ""], ArrowUp: ["ArrowUp", 38, ""],
+                 ArrowDown: ["ArrowDown", 40, ""], Home: ["Home", 36, ""], End: ["End", 35, ""], Delete: ["Delete", 46, ""] }[name];
+  const modifiers = alt ? 1 : 0;
+  await page("Input.dispatchKeyEvent", { type: keys[2] ? "keyDown" : "rawKeyDown", key: keys[0], code: name,
+                                         windowsVirtualKeyCode: keys[1], text: keys[2], modifiers });
+  await page("Input.dispatchKeyEvent", { type: "keyUp", key: keys[0], code: name, windowsVirtualKeyCode: keys[1], modifiers });
+}
+const focused = () => evaluate(`document.activeElement.getAttribute("aria-label")`);
+const announced = () => evaluate(`document.getElementById("announce").textContent`);
 async function axeCheck(what) {
   if (!axe) return;
   await evaluate(`${axe};0`);
@@ -242,6 +264,8 @@ async function runCases(how) {
       continue;
     }
     check(now === "ready", `${c.what}: ready (${now}: ${status})`);
+    check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => a.hidden || (a.hasAttribute("href") && !a.hasAttribute("aria-disabled")))`),
+          `${c.what}: the downloads are offered`);
     check(same(await listNames(), c.order), `${c.what}: order ${await listNames()}`);
     const page4 = await downloadAll(), cli = pictureMode(files, c), recipe = readmeRecipe(files, c.order, c.background, c.dither);
     for (const name of FOUR) check(page4[name].equals(cliFile(cli, name)), `${c.what}: ${name} equals rgb565pack's picture mode`);
@@ -260,7 +284,13 @@ async function runCases(how) {
       const expected = bmpPixels(path.join(cli, "BMP_PREVIEW", String(n).padStart(3, "0") + ".bmp"));
       check(same(await preview(n), expected), `${c.what}: preview ${n} equals rgb565unpack's`);
     }
-    if (how === "workers" && c === cases[0]) await axeCheck("loaded");
+    if (how === "workers" && c === cases[0]) {
+      await axeCheck("loaded");
+      await page("Emulation.setEmulatedMedia", { features: [{ name: "prefers-color-scheme", value: "dark" }] });
+      check(await evaluate(`getComputedStyle(document.body).backgroundColor !== "rgb(244, 246, 248)"`), "dark mode: the page is dark");
+      await axeCheck("loaded, dark");
+      await page("Emulation.setEmulatedMedia", { features: [] });
+    }
   }
 }
 
@@ -269,6 +299,10 @@ async function runCases(how) {
 await open();
 await axeCheck("empty");
 check(await evaluate(`["source-figure", "panel-figure"].every((id) => document.getElementById(id).hidden)`), "empty: no canvas shows");
+check(await evaluate(`[...document.querySelectorAll("a[download]")].every((a) => a.getAttribute("aria-disabled") === "true" &&
+                        a.textContent.includes("not ready"))`), "empty: the downloads say they are not ready");
+check(fs.existsSync(path.resolve(path.dirname(pagePath), await evaluate(`document.querySelector(".help-link").getAttribute("href")`))),
+      "the display reader's guide is beside the page, where its link leads");
 // The previews are compared as the panel shows them, the key not see-through.
 const keyPreview = (on) => evaluate(`(() => { const box = document.getElementById("key-preview");
   if (box.checked === ${on}) box.click();  /* by hand, so that it stays */
@@ -405,13 +439,36 @@ await open();
   await evaluate(`document.getElementById("replace").click()`);
   await settled("replaced");
   check(await sizeOfA() === "5 × 3" && (await listNames()).length === 6, `replaced: the new one takes its place (${await sizeOfA()})`);
+  // Keep both: the new one comes in as "a (2).png", and the page says so.
+  await give([write(newDir("list_third"), "a.png", png(4, 3, opaque))]);
+  await evaluate(`document.getElementById("both").click()`);
+  await settled("both kept");
+  check((await listNames()).includes("a (2).png") && (await listNames()).includes("a.png") &&
+        (await evaluate(`document.getElementById("input-note").textContent`)).includes("a.png is kept as a (2).png"),
+        `both kept: the second as a (2).png, said (${await listNames()})`);
+  // Two files of one name in one batch: the same choice, saying where the name is from.
+  await clear();
+  await give([file("twice.png"), write(other, "twice.png", png(6, 3, opaque))]);
+  check(await evaluate(`!document.getElementById("choice").hidden &&
+          document.getElementById("choice-text").textContent.includes("twice.png has the name of another file given with it")`),
+        `a name given twice in one batch asks what to do: ${await evaluate(`document.getElementById("choice-text").textContent`)}`);
+  await evaluate(`document.getElementById("both").click()`);
+  await settled("both of one batch kept");
+  check(same(await listNames(), ["twice (2).png", "twice.png"]), `both of one batch kept: ${await listNames()}`);
 
   // Past 1000: named in a list of their own, and kept until there is room.
   const many = newDir("many"), tiny = png(1, 1, opaque), manyFiles = [];
   for (let n = 0; n <= 1000; n++) manyFiles.push(write(many, `p${String(n).padStart(4, "0")}.png`, tiny));
   await clear();
+  await watchProgress();
   await give(manyFiles);
   await settled("1001 pictures", 300);
+  // The files go to the workers a slice at a time: headers read come back
+  // while the page is still handing files out, and the bar says so.
+  const reading = (await progressEvents()).filter((e) => e.phase === "Reading the pictures");
+  check(reading.some((e) => e.done > 0 && e.handed < e.total) && reading.at(-1)?.done === 1000,
+        `1001 pictures: handed in slices, with progress (${reading.length} events, ` +
+        `${reading.filter((e) => e.done > 0 && e.handed < e.total).length} while handing)`);
   const status = await statusText();
   check(await state() === "error" && status.includes("1 picture is not packed"), `1001 pictures: said (${status})`);
   check(same(await evaluate(`[...document.querySelectorAll("#left-out-list li")].map((li) => li.firstChild.textContent)`), ["p1000.png"]) &&
@@ -422,6 +479,67 @@ await open();
   check(await state() === "ready" && await evaluate(`document.getElementById("left-out").hidden`) &&
         (await listNames()).at(-1) === "p1000.png", `one removed: the one left out takes its place (${await statusText()})`);
   check((await statusText()).startsWith("1,000 pictures, 2 KB of pixels"), `words: ${await statusText()}`);
+
+  // The list's keys at 1000 rows: one tab stop, moved by the arrows.
+  check(await evaluate(`document.querySelectorAll('#list [tabindex="0"]').length === 1 &&
+                        document.querySelectorAll("#list button:not([tabindex='-1'])").length === 0`), "1000 rows: the list is one tab stop");
+  await evaluate(`document.querySelector('#list [tabindex="0"]').focus()`);
+  await key("End");
+  check((await focused())?.startsWith("999 p1000.png"), `End goes to the last row (${await focused()})`);
+  await key("ArrowUp");
+  check((await focused())?.startsWith("998 p0999.png"), `↑ goes to the row above (${await focused()})`);
+  await key("ArrowDown", true);
+  check((await listNames()).at(-1) === "p0999.png" && (await focused())?.startsWith("999 p0999.png") &&
+        await announced() === "p0999.png moved to 999", `Alt+↓ moves it down, said with its number (${await announced()})`);
+  await settled("moved by a key", 300);
+
+  // Past 1000 again, and one action removes what is not packed, without
+  // packing again and without drawing the list anew.
+  await give(["p1001.png", "p1002.png"].map((name) => write(many, name, tiny)));
+  await settled("1002 pictures", 300);
+  check((await statusText()).includes("2 pictures are not packed"), `1002 pictures: said (${await statusText()})`);
+  await evaluate(`document.querySelectorAll("#list tr")[5].__kept = true`);
+  await watchProgress();
+  await evaluate(`document.getElementById("remove-left-out").click()`);
+  await settled("the ones not packed removed", 60);
+  check(await state() === "ready" && await evaluate(`document.getElementById("left-out").hidden`) &&
+        (await listNames()).length === 1000, `the ones not packed are removed in one action (${await statusText()})`);
+  check((await progressEvents()).length === 0, `removing the ones not packed packs nothing again (${JSON.stringify(await progressEvents())})`);
+  check(await evaluate(`document.querySelectorAll("#list tr")[5].__kept === true`), "removing the ones not packed keeps the rows drawn");
+}
+
+// ---- A folder dropped: its pictures, as rgb565pack's FOLDER takes them ----
+{
+  console.log("a folder dropped");
+  const dir = newDir("folder"), folder = path.join(dir, "designer");
+  fs.mkdirSync(path.join(folder, "sub"), { recursive: true });
+  for (const name of ["icon10.png", "icon2.PNG", ".hidden.png", "sub/deep.png"]) write(folder, name, png(3, 2, opaque));
+  write(folder, "notes.txt", Buffer.from("not a picture"));
+  const loose = write(dir, "loose.png", png(2, 2, opaque));
+  const dropOnPage = async (files) => {
+    const data = { items: [], files, dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await page("Input.dispatchDragEvent", { type, x: 100, y: 150, data });
+  };
+  await clear();
+  await dropOnPage([folder, loose]);
+  await settled("a folder dropped");
+  check(same(await listNames(), ["icon2.PNG", "icon10.png", "loose.png"]), `a folder gives its pictures, not hidden ones nor its folder's: ${await listNames()}`);
+  const note = await evaluate(`document.getElementById("input-note").textContent`);
+  check(note === "left out of designer, not pictures by their names (PNG, JPEG, GIF, WebP, BMP): notes.txt, sub",
+        `what else it holds is named in a note, as rgb565pack names it: ${note}`);
+  const page4 = await downloadAll(), cli = pictureMode([folder, loose], {});
+  for (const name of FOUR) check(page4[name].equals(cliFile(cli, name)), `a folder dropped: ${name} equals rgb565pack's on the folder`);
+  // A browser that cannot read a dropped folder says so, and what to do.
+  const noHandles = await page("Page.addScriptToEvaluateOnNewDocument", { source: "delete DataTransferItem.prototype.getAsFileSystemHandle;" });
+  await open();
+  await dropOnPage([folder]);
+  check(await waitFor(`!document.getElementById("input-note").hidden`, 20), "without file system handles: a note");
+  const said = await evaluate(`document.getElementById("input-note").textContent`);
+  // (Chromium's entries of a dropped folder cannot be read from a page opened from disk.)
+  check(/could not read the folder designer: choose the pictures in it with the button/.test(said),
+        `without file system handles, the page says that it cannot read the folder, and what to do: ${said}`);
+  await page("Page.removeScriptToEvaluateOnNewDocument", noHandles);
+  await open();
 }
 
 // ---- The keyboard ----
@@ -433,12 +551,6 @@ await open();
   await settled("four pictures");
   check(same(await evaluate(`[...document.querySelectorAll("#list tr")].map((r) => r.getAttribute("aria-label"))`),
              ["000 a.png, 2 × 3", "001 b.png, 3 × 3", "002 c.png, 4 × 3", "003 d.png, 5 × 3"]), "rows are named");
-  const key = async (name) => {
-    const keys = { Enter: ["Enter", 13, "\r"], Space: [" ", 32, " "], Tab: ["Tab", 9, ""] }[name];
-    await page("Input.dispatchKeyEvent", { type: "keyDown", key: keys[0], code: name, windowsVirtualKeyCode: keys[1], text: keys[2] });
-    await page("Input.dispatchKeyEvent", { type: "keyUp", key: keys[0], code: name, windowsVirtualKeyCode: keys[1] });
-  };
-  const focused = () => evaluate(`document.activeElement.getAttribute("aria-label")`);
   await evaluate(`document.querySelector('[aria-label="Move c.png up"]').focus()`);
   await key("Enter");
   check(same(await listNames(), ["a.png", "c.png", "b.png", "d.png"]), `Enter on ↑ moves it up: ${await listNames()}`);
@@ -450,12 +562,33 @@ await open();
   await key("Enter");
   check(same(await listNames(), ["c.png", "b.png", "d.png"]), `Enter on ✕ removes it: ${await listNames()}`);
   check((await focused())?.startsWith("001 b.png"), `the focus goes to the row that takes its place (${await focused()})`);
+  // The list is one tab stop: Tab goes on past it, not to the row's buttons nor to row 000.
   await key("Tab");
-  check(await focused() === "Move b.png up", `Tab goes on from there, not to row 000 (${await focused()})`);
+  check(await evaluate(`!document.getElementById("list").contains(document.activeElement)`),
+        `Tab goes on past the list (${await focused()})`);
   await evaluate(`document.querySelectorAll("#list tr")[2].focus()`);
   await key("Enter");
   check(await evaluate(`document.querySelectorAll("#list tr")[2].getAttribute("aria-current") === "true"`), "Enter on a row selects it");
+  // The row's own keys, named in the help: Alt+↑ and Alt+↓ move, Delete removes.
+  const help = await evaluate(`document.getElementById("list-keys").textContent`);
+  check(["Alt+↑", "Alt+↓", "Delete"].every((k) => help.includes(k)), `the help names the list's keys: ${help}`);
+  await key("ArrowUp", true);
+  check(same(await listNames(), ["c.png", "d.png", "b.png"]) && (await focused())?.startsWith("001 d.png") &&
+        await announced() === "d.png moved to 001", `Alt+↑ moves it up, the focus with it, said (${await focused()}; ${await announced()})`);
+  await key("Home");
+  check((await focused())?.startsWith("000 c.png"), `Home goes to the first row (${await focused()})`);
+  await key("Delete");
+  // d.png keeps the number it was moved to; the focus goes to it, which took c.png's place in the list.
+  check(same(await listNames(), ["b.png", "d.png"]) && (await focused())?.startsWith("001 d.png"),
+        `Delete removes it, the focus on the row that takes its place (${await listNames()}; ${await focused()})`);
   await settled("after the keys");
+  // The skip link, the first stop, leads to the downloads and the options.
+  check(await evaluate(`document.querySelector("a[href], button, input, select, [tabindex='0']").classList.contains("skip")`),
+        "the first Tab stop is the skip link");
+  await evaluate(`document.querySelector(".skip").focus()`);
+  check(await evaluate(`document.querySelector(".skip").getBoundingClientRect().top >= 0`), "the skip link shows when it has the focus");
+  await key("Enter");
+  check(await evaluate(`document.activeElement.id === "downloads"`), "the skip link leads to the downloads");
 }
 
 // ---- Limits and bad files, said from the headers before any decoding ----
@@ -582,6 +715,7 @@ await open();
   const large = write(dir, "large.png", pngFile(side, side, 2, rows, [], 1));
   await clear();
   await evaluate(`window.__longest = 0; new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration); }).observe({ type: "longtask" })`);
+  await watchProgress();
   await give([large]);
   const seen = new Set();
   for (let i = 0; i < 2400 && !["ready", "error"].includes(await state()); i++) {
@@ -589,7 +723,9 @@ await open();
     await new Promise((r) => setTimeout(r, 25));
   }
   check(await state() === "ready", `4000 × 4000: ready (${await statusText()})`);
-  check([...seen].some((v) => v > 0 && v < 1), `progress moves within the picture (${[...seen].filter((v) => v > 0).length} steps seen)`);
+  const packing = (await progressEvents()).filter((e) => e.phase === "Packing the pictures' pixels");
+  check(packing.some((e) => e.done > 0 && e.done < e.total),
+        `progress moves within the picture: ${packing.length} packing-progress events (${[...seen].filter((v) => v > 0).length} steps seen by polling)`);
   await preview(0);
   const longest = await evaluate("window.__longest");
   console.log(`  longest task of the page's thread: ${longest.toFixed(0)} ms`);
@@ -603,28 +739,37 @@ await open();
   await page("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
   check(await evaluate(`["source-figure", "panel-figure"].every((id) => document.getElementById(id).hidden)`), "390 px, empty: no canvas shows");
   const dir = newDir("phone");
+  const longNames = Array.from({ length: 20 }, (_, n) => write(dir, `screen_${n}_very_long_descriptive_name_for_the_settings_page.png`, png(3, 3, opaque)));
   await give([write(dir, "deep16.png", png(13, 13, softAlpha)), write(dir, "splash screen.png", png(40, 24, opaque)),
-              write(dir, "icon-2.png", png(23, 9, opaque)), write(dir, "a rather long name for a picture.png", png(3, 3, opaque))]);
+              write(dir, "icon-2.png", png(23, 9, opaque)), write(dir, "a rather long name for a picture.png", png(3, 3, opaque)),
+              ...longNames]);
   await settled("390 px");
   await evaluate(`window.scrollTo(0, 0)`);
   await new Promise((r) => setTimeout(r, 300));
   check(await evaluate(`document.documentElement.scrollWidth <= window.innerWidth`), `390 px: no horizontal overflow (${await evaluate("document.documentElement.scrollWidth")})`);
   const broken = await evaluate(`(() => {
     const bad = [], measure = document.createElement("canvas").getContext("2d");
-    for (const el of document.querySelectorAll("#list td.name, #list td.size, #list td.number")) {
-      const node = el.firstChild, words = node.textContent, range = document.createRange();
+    for (const el of document.querySelectorAll("#list td.name .label, #list td.size, #list td.number")) {
+      // Each character with its text node: a name is text between <wbr>s.
+      const chars = [];
+      for (const node of el.childNodes) if (node.nodeType === 3) for (let i = 0; i < node.length; i++) chars.push([node, i]);
+      const words = chars.map(([node, i]) => node.data[i]).join(""), range = document.createRange();
       let top = null;
       for (let i = 0; i < words.length; i++) {
-        range.setStart(node, i); range.setEnd(node, i + 1);
+        range.setStart(chars[i][0], chars[i][1]); range.setEnd(chars[i][0], chars[i][1] + 1);
         const rect = range.getClientRects()[0];
         if (!rect) continue;
-        if (top !== null && rect.top > top + 2 && !/[\\s-]/.test(words[i - 1])) {
+        // A name breaks after a space or a separator (_ - .), other text after a space or -.
+        const breaks = el.matches(".label") ? /[\\s_.-]/ : /[\\s-]/;
+        if (top !== null && rect.top > top + 2 && !breaks.test(words[i - 1])) {
           // A word may break only where it is wider than its cell.
-          const start = words.lastIndexOf(" ", i) + 1, end = words.indexOf(" ", i) < 0 ? words.length : words.indexOf(" ", i);
-          const style = getComputedStyle(el);
+          let start = i, end = i;
+          while (start > 0 && !breaks.test(words[start - 1])) start--;
+          while (end < words.length && !breaks.test(words[end])) end++;
+          const cell = el.closest("td"), style = getComputedStyle(cell);
           measure.font = style.font;
-          const room = el.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-          if (measure.measureText(words.slice(start, end)).width <= room) bad.push(words);
+          const room = cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+          if (measure.measureText(words.slice(start, end + 1)).width <= room) bad.push(words);
         }
         top = rect.top;
       }
@@ -647,6 +792,21 @@ await open();
   console.log(`  the preview at 390 px: ${inFirstScreen ? "within the first screen" : oneTap ? "one tap away" : "out of reach"}`);
   check(inFirstScreen || oneTap, "390 px: the preview is within the first screen, or one tap away");
   await axeCheck("loaded, 390 px");
+  // Long names, at 390 px and at 400 % zoom (1280 px seen as 320): nothing
+  // wider than the page, the buttons in view, the preview's title within it.
+  for (const [width, what] of [[390, "390 px"], [320, "400 % zoom"]]) {
+    await page("Emulation.setDeviceMetricsOverride", { width, height: 844, deviceScaleFactor: 1, mobile: width === 390 });
+    await evaluate(`document.querySelector('#list tr[aria-label^="004 screen_"]').click()`);
+    await new Promise((r) => setTimeout(r, 300));
+    const layout = await evaluate(`(() => {
+      const right = (selector) => Math.max(0, ...[...document.querySelectorAll(selector)].map((e) => e.getBoundingClientRect().right));
+      return { page: document.documentElement.scrollWidth, view: window.innerWidth, buttons: right("#list button"),
+               title: right("#preview-title"), wrap: document.getElementById("list-wrap").scrollWidth <= document.getElementById("list-wrap").clientWidth };
+    })()`);
+    check(layout.page <= layout.view && layout.buttons <= layout.view && layout.title <= layout.view && layout.wrap,
+          `long names, ${what}: no horizontal overflow (${JSON.stringify(layout)})`);
+  }
+  await page("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
   await evaluate(`window.scrollTo(0, 0)`);
   // A whole page's screenshot is laid out without a scroll bar: none is drawn either.
   await page("Emulation.setScrollbarsHidden", { hidden: true });

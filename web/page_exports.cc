@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "display_data/shown_size.h"
 #include "display_data/table_entry.h"
 #include "picture_input/colour_note.h"
+#include "picture_input/folder_pictures.h"
 #include "picture_input/halo_note.h"
 #include "picture_input/picture_ends.h"
 #include "picture_input/picture_header.h"
+#include "web/kept_name.h"
 #include "web/list_order.h"
 #include "web/page_session.h"
 #include "web/page_words.h"
@@ -132,6 +135,23 @@ EMSCRIPTEN_KEEPALIVE void page_set_form(PageModule* page, int high_first, int c_
                       });
 }
 
+// What a dropped folder named `folder` gives of the `count` things it holds,
+// whose names are in `names`, each followed by a zero byte, as rgb565pack's
+// FOLDER (folder_pictures.h): `pictures[i]` is 1 for each picture, else 0.
+// Gives the notes on what is left out, a line each, or "".
+EMSCRIPTEN_KEEPALIVE const char* page_folder(PageModule* page, const char* folder,
+                                             const char* names, uint32_t count, uint8_t* pictures) {
+  const std::vector<std::string> files = Strings(names, count);
+  const rgb565pack::FolderPictures sorted = rgb565pack::SortFolder(files);
+  const std::set<std::string> taken(sorted.pictures.begin(), sorted.pictures.end());
+  for (uint32_t i = 0; i < count; ++i) pictures[i] = taken.count(files[i]) ? 1 : 0;
+  page->text.clear();
+  for (const std::string& note : rgb565pack::FolderNotes(folder, sorted)) {
+    page->text += (page->text.empty() ? "" : "\n") + note;
+  }
+  return page->text.c_str();
+}
+
 // Whether the page can read a picture of this size at all (PageSession::Readable).
 EMSCRIPTEN_KEEPALIVE int page_readable(uint32_t width, uint32_t height) {
   return rgb565pack::PageSession::Readable(width, height) ? 1 : 0;
@@ -241,6 +261,15 @@ EMSCRIPTEN_KEEPALIVE void page_list_order(const char* names, uint32_t count,
 EMSCRIPTEN_KEEPALIVE const char* page_colour_note(PageModule* page, const uint8_t* bytes,
                                                   uint32_t length) {
   page->text = rgb565pack::ColourNote(bytes, length);
+  return page->text.c_str();
+}
+
+// The name a second file of `name` takes when both are kept (kept_name.h),
+// none of the `count` names in `taken`, each followed by a zero byte.
+EMSCRIPTEN_KEEPALIVE const char* page_kept_name(PageModule* page, const char* name,
+                                                const char* taken, uint32_t count) {
+  const std::vector<std::string> names = Strings(taken, count);
+  page->text = rgb565pack::KeptName(name, std::set<std::string>(names.begin(), names.end()));
   return page->text.c_str();
 }
 
