@@ -61,7 +61,7 @@ expected=$(printf '%s\n' ./bin/rgb565pack ./bin/rgb565unpack ./share/doc/rgb565p
   $adapters/rgb565pack_lvgl.c $adapters/rgb565pack_lvgl.h $adapters/rgb565pack_tft_espi.h $adapters/rgb565pack_zephyr.c \
   $adapters/rgb565pack_zephyr.h $reader/README.md \
   $reader/examples/draw_to_ppm.c $reader/rgb565pack_reader.c $reader/rgb565pack_reader.h \
-  $reader/CMakeLists.txt $reader/idf_component.yml $reader/library.json \
+  $reader/CMakeLists.txt $reader/rgb565pack_packing.cmake $reader/idf_component.yml $reader/library.json \
   $reader/zephyr/CMakeLists.txt $reader/zephyr/Kconfig $reader/zephyr/module.yml |
   LC_ALL=C sort | tr '\n' ' ')
 [ "$installed" = "$expected" ] ||

@@ -101,7 +101,7 @@ if command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$scratch/deb"
   for file in rgb565pack_reader.h rgb565pack_reader.c README.md examples/draw_to_ppm.c \
     examples/adapters/rgb565pack_lvgl.c examples/adapters/rgb565pack_tft_espi.h \
-    CMakeLists.txt idf_component.yml library.json zephyr/module.yml zephyr/Kconfig \
+    CMakeLists.txt rgb565pack_packing.cmake idf_component.yml library.json zephyr/module.yml zephyr/Kconfig \
     cortex_m0/vectors.S cortex_m0/startup.c cortex_m0/semihosting.h cortex_m0/m0.ld; do
     cmp "$scratch/deb/usr/share/rgb565pack/display_reader/$file" \
       "$(dirname "$0")/../display_reader/$file"
