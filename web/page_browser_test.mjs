@@ -727,8 +727,11 @@ await open();
     rows[at++] = 0;
     for (let x = 0; x < side; x++) { rows[at++] = x & 255; rows[at++] = y & 255; rows[at++] = (x ^ y) & 255; }
   }
-  const large = write(dir, "large.png", pngFile(side, side, 2, rows, [], 1));
+  // Stored, not compressed: a file of 48 MB, which the page's decoder reads
+  // as it goes rather than whole.
+  const large = write(dir, "large.png", pngFile(side, side, 2, rows, [], 0));
   await clear();
+  await setOptions({});
   await evaluate(`window.__longest = 0; new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration); }).observe({ type: "longtask" })`);
   await watchProgress();
   await give([large]);
@@ -741,6 +744,8 @@ await open();
   const packing = (await progressEvents()).filter((e) => e.phase === "Packing the pictures' pixels");
   check(packing.some((e) => e.done > 0 && e.done < e.total),
         `progress moves within the picture: ${packing.length} packing-progress events (${[...seen].filter((v) => v > 0).length} steps seen by polling)`);
+  check((await download("BMPDATA.BIN")).equals(cliFile(pictureMode([large], {}), "BMPDATA.BIN")),
+        "4000 × 4000: BMPDATA.BIN equals rgb565pack's picture mode");
   await preview(0);
   const longest = await evaluate("window.__longest");
   console.log(`  longest task of the page's thread: ${longest.toFixed(0)} ms`);
