@@ -377,6 +377,29 @@ class PictureRun {
     return begun.ok();
   }
 
+  // Whether the pictures too large to wait can be written at their places,
+  // by the workers that decode them: there are some, and BMPDATA.BIN could
+  // be made its whole length first, so that every such write lands inside
+  // the file. That costs nothing where the file system leaves holes (ext4,
+  // tmpfs, NTFS's valid data length: see CONTRIBUTING, Writing at offsets);
+  // FAT and exFAT drivers write the zeros there and then, at memory speed
+  // before any writeback, which a second core decoding pays for many times
+  // over. Where the file system refuses to lengthen a file (fusefat, which
+  // refuses any write that starts past a file's end too), everything is
+  // written in order, as a C source is, and the large pictures are decoded
+  // by this thread as they are written. A real failure (a full disk) ends
+  // the run.
+  bool PlaceLargePictures(PicturePacker& packer,
+                          const std::vector<DecodeAhead::Picture>& pictures) {
+    const bool large = std::any_of(pictures.begin(), pictures.end(), [](const auto& picture) {
+      return DecodeAhead::TooLargeToWait(picture.width, picture.height, kDecodeBudgetBytes);
+    });
+    if (!large) return false;
+    bool placed = false;
+    WriteFault(packer, packer.LengthenForOffsets(&placed));
+    return placed;
+  }
+
   // Decodes the pictures, on every core, each with its line in order, and
   // writes them while nothing has failed (`packer` is begun then). A picture
   // small enough to wait is written in order from here; a larger one by the
@@ -401,11 +424,13 @@ class PictureRun {
       }
     }
     if (begun && failed_) return;
+    const bool placed = begun && options_.c_source.empty() && PlaceLargePictures(packer, pictures);
+    if (begun && failed_) return;
     std::atomic<bool> writing{begun};  // until a picture fails
     std::mutex write_mutex;
     Status write_failed;  // the first write at a picture's place that failed, on a worker
     DecodeAhead::RowWriter at_offsets = nullptr;
-    if (begun && options_.c_source.empty()) {
+    if (placed) {
       at_offsets = [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
         if (!writing) return Status::Ok();
         Status wrote = packer.AddRowsAt(slots[index], rows, scratch);

@@ -126,6 +126,16 @@ class PicturePacker {
 
   // Before Begin: pictures may also be written at their own offsets.
   void WriteAtOffsets();
+  // Whether pictures may be written at their offsets: WriteAtOffsets was
+  // called, and LengthenForOffsets did not find the file system refusing.
+  bool at_offsets() const { return at_offsets_; }
+  // With WriteAtOffsets, once every picture is begun and before any rows:
+  // makes BMPDATA.BIN its whole length, so that every AddRowsAt lands
+  // inside it (DisplayDataWriter::LengthenPixelData). Where the file system
+  // refuses, `*at_offsets` is false, and so are the packer's offsets from
+  // now on: every picture comes by AddRows, in order. A real failure (a full
+  // disk, EIO) is returned, and is Finish's too.
+  Status LengthenForOffsets(bool* at_offsets);
   // Passes over `slot`'s picture in the order AddRows writes, leaving its
   // bytes to AddRowsAt. Inconsistent unless it is the next to be written.
   Status SkipPicture(Slot slot);
