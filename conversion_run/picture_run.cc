@@ -380,15 +380,17 @@ class PictureRun {
   // Whether the pictures too large to wait can be written at their places,
   // by the workers that decode them: there are some, and BMPDATA.BIN could
   // be made its whole length first, so that every such write lands inside
-  // the file. That costs nothing where the file system leaves holes (ext4,
-  // tmpfs, NTFS's valid data length: see CONTRIBUTING, Writing at offsets);
-  // FAT and exFAT drivers write the zeros there and then, at memory speed
-  // before any writeback, which a second core decoding pays for many times
-  // over. Where the file system refuses to lengthen a file (fusefat, which
-  // refuses any write that starts past a file's end too), everything is
-  // written in order, as a C source is, and the large pictures are decoded
-  // by this thread as they are written. A real failure (a full disk) ends
-  // the run.
+  // the file (fusefat refuses one that starts past the end). On ext4 and
+  // tmpfs that leaves a hole; FAT and exFAT drivers write the zeros there
+  // and then, as they would for the gaps anyway; NTFS allocates, and
+  // zero-fills up to each write past its valid data length, as it would
+  // anyway. Those zeros go to the cache, far cheaper than one core decoding
+  // alone; marking the file sparse instead would leave it so for good (see
+  // CONTRIBUTING, Writing at offsets on FAT, exFAT and NTFS). Where the file
+  // system refuses to lengthen a file, everything is written in order, as
+  // for a C source, the large pictures decoded here as they are written:
+  // that is also the cheaper way on fusefat, bound by its writes. A real
+  // failure (a full disk) ends the run.
   bool PlaceLargePictures(PicturePacker& packer,
                           const std::vector<DecodeAhead::Picture>& pictures) {
     const bool large = std::any_of(pictures.begin(), pictures.end(), [](const auto& picture) {
