@@ -145,9 +145,11 @@ class FileSystem {
   // Writes all of `bytes` where the file stands.
   virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
   // Writes all of `bytes` at `position`, past the end too (the file grows,
-  // with zeros in any gap), from several threads at once. A file written so
-  // must not be written by Write as well: where the file stands afterwards
-  // is the system's (Windows moves it, POSIX does not).
+  // with zeros in any gap) where the file system allows it (fusefat refuses
+  // a write that starts past the end: Lengthen first), from several threads
+  // at once. A file written so must not be written by Write as well: where
+  // the file stands afterwards is the system's (Windows moves it, POSIX does
+  // not).
   virtual Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes,
                          size_t count) = 0;
   // Cuts a regular file to `length` bytes.

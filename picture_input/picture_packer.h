@@ -17,7 +17,9 @@
 // or given rows past its height. AddRows writes BMPDATA.BIN front to back:
 // a slot's rows must come while it is the first one not yet written. With
 // WriteAtOffsets, AddRowsAt writes a slot's rows at its own offset instead,
-// from any thread, while the others are written in order (SkipPicture).
+// from any thread, while the others are written in order (SkipPicture),
+// once LengthenForOffsets has made the file its whole length; where the
+// file system refuses that, every picture goes in order.
 //
 // Limits (picture_limits.h): a side of at most 65535 pixels; every picture
 // must start where TABLE.BIN's 32-bit offset can say; and a cap of the
