@@ -7,7 +7,7 @@ target_compile_options(rgb565pack_core PRIVATE -msimd128)
 target_compile_options(page_core PRIVATE -msimd128)
 add_executable(page_module web/page_exports.cc)
 target_link_libraries(page_module PRIVATE page_core)
-set(page_exports _page_create _page_alloc _page_free _page_header _page_whole _page_readable _page_begin
+set(page_exports _page_create _page_alloc _page_free _page_header _page_readable _page_begin
     _page_check_sizes _page_begin_picture _page_add_rows _page_finish _page_abandon _page_message
     _page_pixel_bytes _page_names_text _page_pictures_header _page_pixel_span _page_preview_size
     _page_preview _page_list_order _page_colour_note _page_counted _page_byte_size _page_shown_size

@@ -20,7 +20,6 @@
 #include "picture_input/colour_note.h"
 #include "picture_input/folder_pictures.h"
 #include "picture_input/halo_note.h"
-#include "picture_input/picture_ends.h"
 #include "picture_input/picture_header.h"
 #include "web/kept_name.h"
 #include "web/list_order.h"
@@ -94,20 +93,6 @@ EMSCRIPTEN_KEEPALIVE int page_header(PageModule* page, const char* name, const u
   out[2] = header.height;
   out[3] = static_cast<uint32_t>(header.format);
   return Report(page, read);
-}
-
-// Whether a whole picture file, `length` bytes at `bytes`, ends before its
-// structure does (picture_ends.h): 0, with the message, where it does. The
-// browser draws such a file without a word.
-EMSCRIPTEN_KEEPALIVE int page_whole(PageModule* page, const char* name, const uint8_t* bytes,
-                                    uint32_t length) {
-  rgb565pack::PictureHeader header;
-  size_t more = 0;
-  if (!rgb565pack::ReadPictureHeader(name, bytes, length, length, &header, &more).ok() ||
-      !rgb565pack::EndsEarly(header.format, bytes, length)) {
-    return Report(page, rgb565pack::Status::Ok());  // a bad header is said from the header
-  }
-  return Report(page, rgb565pack::CutShortAt(name, header.format, length));
 }
 
 // Opens the picture `name` in `folder` of the module's file system, where the
