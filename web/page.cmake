@@ -27,8 +27,9 @@ set_target_properties(page_module PROPERTIES SUFFIX .js LINK_DEPENDS
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/rgb565pack.html
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in
           -DMODULE=$<TARGET_FILE:page_module> -DPAGE=${CMAKE_BINARY_DIR}/rgb565pack.html
+          -DLICENCES=${RGB565PACK_PAGE_LICENCES}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/web/make_page.cmake
-  DEPENDS page_module ${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in
+  DEPENDS page_module ${CMAKE_CURRENT_SOURCE_DIR}/web/page.html.in ${RGB565PACK_PAGE_LICENCES}
           ${CMAKE_CURRENT_SOURCE_DIR}/web/make_page.cmake
   COMMENT "Writing rgb565pack.html")
 # The display reader's guide beside the page, where its link leads, as in the

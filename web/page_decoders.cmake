@@ -90,6 +90,21 @@ add_decoder_library(page_webp libwebp ${webp_sources})
 target_include_directories(page_webp PRIVATE ${sources}/libwebp)
 target_include_directories(page_webp SYSTEM PUBLIC ${sources}/libwebp/src)
 
+# Their licences, which the page carries (web/make_page.cmake): a name and
+# the files that hold its licence, for each. zlib's is at the end of its
+# README, cut out here. (stb_image, for BMP, is in the public domain.)
+file(READ ${sources}/zlib/README zlib_readme)
+string(FIND "${zlib_readme}" "Copyright notice:" zlib_notice)
+string(SUBSTRING "${zlib_readme}" ${zlib_notice} -1 zlib_notice)
+file(WRITE ${CMAKE_BINARY_DIR}/page_decoders/zlib_licence.txt "${zlib_notice}")
+set(RGB565PACK_PAGE_LICENCES ${CMAKE_BINARY_DIR}/page_decoders/licences.txt)
+file(WRITE ${RGB565PACK_PAGE_LICENCES}
+  "libpng|${sources}/libpng/LICENSE\n"
+  "libjpeg-turbo|${sources}/libjpeg-turbo/LICENSE.md|${sources}/libjpeg-turbo/README.ijg\n"
+  "giflib|${sources}/giflib/COPYING\n"
+  "libwebp|${sources}/libwebp/COPYING\n"
+  "zlib|${CMAKE_BINARY_DIR}/page_decoders/zlib_licence.txt\n")
+
 # The names that cmake/picture_decoders.cmake links, as find_package would
 # give them; it finds each of these and looks no further.
 foreach(target "PNG::PNG;page_png" "JPEG::JPEG;page_jpeg" "GIF::GIF;page_gif"
