@@ -19,6 +19,12 @@
 // With --tasks, only the longest tasks: the 1000 pictures' timed run and the
 // large pictures.
 //
+// With --largest, also one picture of 16384 x 16384 (the page's largest)
+// that compresses poorly, a file of hundreds of MB that the page reads as
+// it decodes: the time, the longest task, the longest wait between two
+// steps of the bar, and the browser's memory at its peak over the baseline,
+// beside BMPDATA.BIN's 512 MiB.
+//
 // With N runs, each figure is printed for each run, then the medians.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -31,7 +37,7 @@ import { pngFile } from "./png_file.mjs";
 const argv = process.argv.slice(2);
 const pagePath = argv.find((a) => !a.startsWith("--") && !/^\d+$/.test(a));
 const runs = argv.includes("--runs") ? +argv[argv.indexOf("--runs") + 1] : 1;
-const profile = argv.includes("--profile"), tasksOnly = argv.includes("--tasks");
+const profile = argv.includes("--profile"), tasksOnly = argv.includes("--tasks"), largest = argv.includes("--largest");
 const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rgb565pack_page_bench_"));
 const MiB = 1048576;
@@ -266,6 +272,34 @@ if (runs > 1 && tasksOnly) {
               `${round(median(figures.over))} MiB over the baseline = ${round(median(figures.ratio), 2)} x BMPDATA.BIN; ` +
               `longest task: 1000 pictures ${round(median(figures.longestMany))} ms, 4000 x 4000 ` +
               `${round(median(figures.longest4000))} ms, 8000 x 8000 ${round(median(figures.longest8000))} ms`);
+}
+if (largest) {
+  // Rows of noise (a cheap generator): about 3 bytes of file a pixel.
+  const side = 16384, file = path.join(scratch, "largest.png"), rows = Buffer.alloc((3 * side + 1) * side);
+  for (let y = 0, at = 0, seed = 1; y < side; y++) {
+    rows[at++] = 0;
+    for (let x = 0; x < 3 * side; x++) { seed = (seed * 1103515245 + 12345) >>> 0; rows[at++] = seed >>> 24; }
+  }
+  fs.writeFileSync(file, pngFile(side, side, 2, rows, [], 1));
+  const chrome = await openPage();
+  await watchLongTasks(chrome);
+  await chrome.evaluate(`window.__steps = []; document.getElementById("progress").addEventListener("packing-progress",
+    () => window.__steps.push(performance.now()))`);
+  const baseline = browserMemory(chrome.browser.pid);
+  let peak = baseline;
+  const sampler = setInterval(() => { const now = browserMemory(chrome.browser.pid); if (now.pss > peak.pss) peak = now; }, 100);
+  const start = performance.now();
+  await chrome.give("#pictures", [file]);
+  await chrome.waitFor(`["ready", "error"].includes(document.getElementById("status").dataset.state)`, 1200);
+  const seconds = (performance.now() - start) / 1000;
+  clearInterval(sampler);
+  const steps = await chrome.evaluate("window.__steps"), gaps = steps.slice(1).map((t, i) => t - steps[i]);
+  console.log(`16384 x 16384, ${round(fs.statSync(file).size / MiB)} MiB of PNG: ${round(seconds, 1)} s; longest task of the page's ` +
+              `thread ${round(await chrome.evaluate("window.__longest"))} ms; ${steps.length} steps of the bar, at most ` +
+              `${round(Math.max(0, ...gaps))} ms apart; memory at the peak over the baseline ${round(peak.pss - baseline.pss)} MiB (PSS), ` +
+              `BMPDATA.BIN 512 MiB: ${(await chrome.evaluate(`document.getElementById("status").textContent`)).slice(0, 120)}`);
+  await chrome.close();
+  fs.rmSync(file);
 }
 {
   const { baseline, after } = await clearRounds();
