@@ -107,17 +107,17 @@ void DecodeAhead::Work() {
       }
       end = next_to_start_;
       turn_ends_.push_back(end);
-      batch.resize(end - first);
-      for (size_t index = first; index < end; ++index) {
-        Ready& ready = batch[index - first];
-        ready = Ready();
-        if (spare_rows_.empty() || Streamed(index)) continue;
-        ready.rows = std::move(spare_rows_.back());
-        spare_rows_.pop_back();
-      }
     }
+    batch.assign(end - first, Ready());
     for (size_t index = first; index < end && !stopping_; ++index) {
       Ready& ready = batch[index - first];
+      if (!Streamed(index)) {  // rows given back, taken as late as may be: more of them reused
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spare_rows_.empty()) {
+          ready.rows = std::move(spare_rows_.back());
+          spare_rows_.pop_back();
+        }
+      }
       if (interrupt_ != nullptr && interrupt_->raised()) {  // the rest of the batch too
         ready.status = InterruptedBy(interrupt_->signal());
       } else if (Streamed(index) && row_writer_) {
