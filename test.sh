@@ -16,6 +16,7 @@ scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
   libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libstb-dev \
   libpng-dev:arm64 libjpeg62-turbo-dev:arm64 libgif-dev:arm64 libwebp-dev:arm64 zlib1g-dev:arm64 \
   libpng-dev:i386 libjpeg62-turbo-dev:i386 libgif-dev:i386 libwebp-dev:i386 zlib1g-dev:i386
+scripts/fetch-decoder-sources.sh build/decoder-sources  # the page's decoders
 cmake --workflow --preset test
 cmake --workflow --preset package
 scripts/check-packages.sh build/package

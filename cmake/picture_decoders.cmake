@@ -10,14 +10,14 @@
 # adds each one missing.
 # RGB565PACK_DECODERS=OFF builds without any of them; cmake/bare-machine.cmake
 # hides them all.
-# The page (emscripten) takes the header check and the structure check only:
-# the browser decodes.
+# The page (emscripten) decodes with the same libraries, built from Debian's
+# sources by web/page_decoders.cmake, and with Debian's stb_image for BMP.
 option(RGB565PACK_DECODERS "Read PNG, JPEG, GIF and WebP with the libraries that are found" ON)
 
 target_sources(rgb565pack_core PRIVATE picture_input/picture_header.cc picture_input/picture_ends.cc
                                       picture_input/other_formats.cc)
 if(EMSCRIPTEN)
-  return()
+  include(${CMAKE_CURRENT_SOURCE_DIR}/web/page_decoders.cmake)
 endif()
 
 target_sources(rgb565pack_core PRIVATE picture_input/picture_reader.cc
@@ -58,7 +58,11 @@ foreach(decoder
   if(NOT RGB565PACK_DECODERS)
     continue()
   endif()
-  find_package(${package} QUIET)
+  if(library AND TARGET ${library})  # built here: the page's
+    set(${package}_FOUND TRUE)
+  else()
+    find_package(${package} QUIET)
+  endif()
   if(${package}_FOUND)
     target_sources(rgb565pack_core PRIVATE picture_input/${source}.cc)
     target_compile_definitions(rgb565pack_core PUBLIC RGB565PACK_WITH_${definition})

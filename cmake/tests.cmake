@@ -38,6 +38,7 @@ add_executable(unit_tests
   unpack/unpack_run_test.cc
   web/kept_name_test.cc
   web/list_order_test.cc
+  web/page_pictures_test.cc
   web/page_session_test.cc
   web/page_words_test.cc)
 # The end-to-end tests run the built programs in temporary working

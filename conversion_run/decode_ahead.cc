@@ -68,7 +68,7 @@ bool DecodeAhead::WholeFits(size_t index) const {
 }
 
 bool DecodeAhead::Streamed(size_t index) const {
-  return uint64_t{3} * pictures_[index].width * pictures_[index].height > budget_bytes_;
+  return TooLargeToWait(pictures_[index].width, pictures_[index].height, budget_bytes_);
 }
 
 bool DecodeAhead::MayStart(size_t index) const {

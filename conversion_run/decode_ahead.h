@@ -70,6 +70,12 @@ class DecodeAhead {
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
 
+  // Whether a picture of `width` x `height` is too large to wait within
+  // `budget_bytes`: with a row writer, its worker writes it at its place.
+  static bool TooLargeToWait(uint32_t width, uint32_t height, size_t budget_bytes) {
+    return uint64_t{3} * width * height > budget_bytes;
+  }
+
   // The next picture, in order; waits for it.
   Ready Next();
   // Takes back a picture's rows once they are written, for a later picture:

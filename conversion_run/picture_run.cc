@@ -381,6 +381,31 @@ class PictureRun {
     return begun.ok();
   }
 
+  // Whether the pictures too large to wait can be written at their places,
+  // by the workers that decode them: there are some, and BMPDATA.BIN could
+  // be made its whole length first, so that every such write lands inside
+  // the file (fusefat refuses one that starts past the end). On ext4 and
+  // tmpfs that leaves a hole; FAT and exFAT drivers write the zeros there
+  // and then, as they would for the gaps anyway; NTFS allocates, and
+  // zero-fills up to each write past its valid data length, as it would
+  // anyway. Those zeros go to the cache, far cheaper than one core decoding
+  // alone; marking the file sparse instead would leave it so for good (see
+  // CONTRIBUTING, Writing at offsets on FAT, exFAT and NTFS). Where the file
+  // system refuses to lengthen a file, everything is written in order, as
+  // for a C source, the large pictures decoded here as they are written:
+  // that is also the cheaper way on fusefat, bound by its writes. A real
+  // failure (a full disk) ends the run.
+  bool PlaceLargePictures(PicturePacker& packer,
+                          const std::vector<DecodeAhead::Picture>& pictures) {
+    const bool large = std::any_of(pictures.begin(), pictures.end(), [](const auto& picture) {
+      return DecodeAhead::TooLargeToWait(picture.width, picture.height, kDecodeBudgetBytes);
+    });
+    if (!large) return false;
+    bool placed = false;
+    WriteFault(packer, packer.LengthenForOffsets(&placed));
+    return placed;
+  }
+
   // Decodes the pictures, on every core, each with its line in order, and
   // writes them while nothing has failed (`packer` is begun then). A picture
   // small enough to wait is written in order from here; a larger one by the
@@ -405,11 +430,13 @@ class PictureRun {
       }
     }
     if (begun && failed_) return;
+    const bool placed = begun && options_.c_source.empty() && PlaceLargePictures(packer, pictures);
+    if (begun && failed_) return;
     std::atomic<bool> writing{begun};  // until a picture fails
     std::mutex write_mutex;
     Status write_failed;  // the first write at a picture's place that failed, on a worker
     DecodeAhead::RowWriter at_offsets = nullptr;
-    if (begun && options_.c_source.empty()) {
+    if (placed) {
       at_offsets = [&](size_t index, const PreparedRows& rows, std::vector<uint8_t>* scratch) {
         if (!writing) return Status::Ok();
         Status wrote = packer.AddRowsAt(slots[index], rows, scratch);

@@ -545,6 +545,54 @@ TEST(PictureRunTest, LargePicturesWrittenAtTheirPlacesGiveThePairInOrder) {
   EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
 }
 
+// Where the file system refuses to lengthen a file or to write past its end
+// (fusefat), the pair is written in order: the same bytes as the run that
+// asks for that. A real failure still fails the run and keeps the old pair:
+// the file system failing to lengthen the file, or a full disk under the
+// writes in order.
+TEST(PictureRunTest, AFileSystemWithoutGapsGetsThePairInOrder) {
+  PictureRunFolder run;
+  const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp"};
+  for (const std::string& name : names) {
+    const bool large = name != "a.bmp";  // 3 x 1800 x 1700 bytes pass the 8 MiB budget
+    run.Picture(name, large ? 1800 : 300, large ? 1700 : 7);
+  }
+  PictureRunOptions in_order;
+  in_order.output_folder = run.Path("in_order");
+  in_order.c_source = run.Path("in_order/pair.c");
+  ASSERT_EQ(run.Run(names, RealFileSystem(), nullptr, in_order), kPicturesWritten) << run.err;
+  {
+    FaultyFileSystem files;
+    files.RefuseWritesPastEndOf(kPixelDataName);
+    ASSERT_EQ(run.Run(names, files), kPicturesWritten) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* file : {"BMPDATA.BIN", "TABLE.BIN"}) {
+      EXPECT_EQ(run.Output(file), ReadBytes(run.Path(std::string("in_order/") + file))) << file;
+    }
+  }
+  const struct {
+    FaultyFileSystem::Fault fault;
+    bool refusing;  // the file system refuses writes past the end, besides
+    const char* said;
+  } cases[] = {
+      {{Call::kLengthen, kPixelDataName, EIO}, false, "Input/output error\n"},
+      {{Call::kWrite, kPixelDataName, ENOSPC, 20},
+       true,
+       "No space left on device; the new files are written beside the old"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(run.dir / "out/TABLE.BIN", "old table");
+    FaultyFileSystem files;
+    if (c.refusing) files.RefuseWritesPastEndOf(kPixelDataName);
+    files.Add(c.fault);
+    EXPECT_EQ(run.Run(names, files), kExitFailed) << c.said;
+    EXPECT_TRUE(
+        run.err.starts_with(run.Paths("rgb565pack: cannot write {out/BMPDATA.BIN}: ") + c.said))
+        << run.err;
+    EXPECT_EQ(run.Output("TABLE.BIN"), "old table");
+  }
+}
+
 // A write that fails ends the run at once: the pictures after it are not
 // decoded to be named, since the disk, not they, must change.
 TEST(PictureRunTest, AFailedWriteEndsTheRun) {

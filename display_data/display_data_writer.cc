@@ -28,6 +28,14 @@ bool Holds(FileSystem& files, const std::string& path, const std::string& text) 
          ReadHead(files, file, text.size(), &bytes).ok() && bytes == text;
 }
 
+// Whether a failure to lengthen a file says that this file system does not
+// lengthen files (fusefat: EPERM; EINVAL or "not supported" elsewhere), not
+// that the machine or the disk failed.
+bool RefusedHere(const Status& status) {
+  const int error = status.error_number();
+  return error == EPERM || error == EINVAL || IsNotSupported(error);
+}
+
 }  // namespace
 
 DisplayDataWriter::DisplayDataWriter(FileSystem& files)
@@ -121,6 +129,28 @@ Status DisplayDataWriter::AppendPixels(const uint8_t* bgr, size_t pixel_count) {
 
 Status DisplayDataWriter::SkipPixels(uint64_t pixel_count) {
   return pixel_data_file_.Skip(2 * pixel_count);
+}
+
+Status DisplayDataWriter::LengthenPixelData(uint64_t bytes, bool* lengthened) {
+  *lengthened = false;
+  if (!pixel_data_file_.status().ok()) return pixel_data_file_.status();
+  if (pixel_data_file_.length() != 0 || c_source_ != nullptr) {
+    return Status::Inconsistent("BMPDATA.BIN is lengthened only before it is written at offsets");
+  }
+  Status failed = files_.Lengthen(pixel_data_file_.file(), bytes);
+  if (failed.ok()) {
+    *lengthened = true;
+    return failed;
+  }
+  // Refused: the file must still be empty for the pixels to go in order.
+  FileFacts facts;
+  if (RefusedHere(failed) && files_.FactsOf(pixel_data_file_.file(), &facts).ok() &&
+      facts.length == 0) {
+    return Status::Ok();
+  }
+  std::lock_guard<std::mutex> lock(at_offsets_mutex_);
+  if (at_offsets_failure_.ok()) at_offsets_failure_ = failed;
+  return failed;
 }
 
 Status DisplayDataWriter::WritePixelsAt(uint64_t offset, const uint8_t* bgr, size_t pixel_count,

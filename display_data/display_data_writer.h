@@ -86,6 +86,14 @@ class DisplayDataWriter {
   // source, which takes the pixels in order.
   void WriteAtOffsets() { pixel_data_file_.WriteAtOffsets(); }
   Status SkipPixels(uint64_t pixel_count);
+  // With WriteAtOffsets, before any pixel is written: makes the new
+  // BMPDATA.BIN `bytes` long, so that every WritePixelsAt lands inside the
+  // file, as some file systems require (fusefat refuses a write that starts
+  // past a file's end). Where the file system refuses to lengthen a file
+  // (EPERM, EINVAL, not supported), `*lengthened` is false and the file is
+  // as it was: then every pixel must come in order, by AppendPixels. Any
+  // other failure (a full disk, EIO) is returned, and is Commit's too.
+  Status LengthenPixelData(uint64_t bytes, bool* lengthened);
   // Writes `pixel_count` pixels (as AppendPixels takes them) at byte
   // `offset` of BMPDATA.BIN, converted in `scratch`: safe on several threads
   // at once, each with its own scratch, and beside AppendPixels, on parts

@@ -145,13 +145,24 @@ class FileSystem {
   // Writes all of `bytes` where the file stands.
   virtual Status Write(const File& file, const uint8_t* bytes, size_t count) = 0;
   // Writes all of `bytes` at `position`, past the end too (the file grows,
-  // with zeros in any gap), from several threads at once. A file written so
-  // must not be written by Write as well: where the file stands afterwards
-  // is the system's (Windows moves it, POSIX does not).
+  // with zeros in any gap) where the file system allows it (fusefat refuses
+  // a write that starts past the end: Lengthen first), from several threads
+  // at once. A file written so must not be written by Write as well: where
+  // the file stands afterwards is the system's (Windows moves it, POSIX does
+  // not).
   virtual Status WriteAt(const File& file, uint64_t position, const uint8_t* bytes,
                          size_t count) = 0;
   // Cuts a regular file to `length` bytes.
   virtual Status CutTo(const File& file, uint64_t length) = 0;
+  // Makes a regular file `length` bytes long where it is shorter (never
+  // shorter), the new bytes reading as zeros, without writing them where the
+  // system need not: ftruncate on POSIX (a hole on ext4 and tmpfs; FAT and
+  // exFAT drivers write the zeros there and then); SetEndOfFile's kind on
+  // Windows, which allocates the room but leaves NTFS's and exFAT's valid
+  // data length where it was, so that the system zero-fills up to a later
+  // write past it. Some file systems refuse to lengthen a file at all
+  // (fusefat: EPERM), as they refuse a write that starts past its end.
+  virtual Status Lengthen(const File& file, uint64_t length) = 0;
   // Gives the file the permission bits of another (a no-op on Windows).
   virtual Status SetPermissions(const File& file, unsigned permissions) = 0;
   // Has the system put the file's bytes on the disk.
@@ -239,6 +250,9 @@ class FileSystemWrapper : public FileSystem {
     return target_.WriteAt(file, position, bytes, count);
   }
   Status CutTo(const File& file, uint64_t length) override { return target_.CutTo(file, length); }
+  Status Lengthen(const File& file, uint64_t length) override {
+    return target_.Lengthen(file, length);
+  }
   Status SetPermissions(const File& file, unsigned permissions) override {
     return target_.SetPermissions(file, permissions);
   }

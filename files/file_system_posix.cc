@@ -330,6 +330,13 @@ class Posix final : public FileSystem {
     return IoFailure("write", file.path(), errno);
   }
 
+  Status Lengthen(const File& file, uint64_t length) override {
+    struct stat facts;
+    if (fstat(file.descriptor(), &facts) != 0) return IoFailure("write", file.path(), errno);
+    if (static_cast<uint64_t>(facts.st_size) >= length) return Status::Ok();
+    return CutTo(file, length);
+  }
+
   Status SetPermissions(const File& file, unsigned permissions) override {
     if (fchmod(file.descriptor(), static_cast<mode_t>(permissions)) == 0) return Status::Ok();
     return IoFailure("set the permissions of", file.path(), errno);

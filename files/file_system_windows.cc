@@ -89,6 +89,19 @@ std::string WindowsReason(DWORD error) {
   return reason.empty() ? "Windows error " + std::to_string(error) : reason;
 }
 
+// A failure to lengthen `file`, in Windows's words, with the errno value
+// that says its kind: a full disk, a file system that does not lengthen
+// files (ENOTSUP), or a failure of the machine.
+Status LengthenFailure(const File& file, DWORD error) {
+  const int kind = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC
+                   : error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+                           error == ERROR_INVALID_FUNCTION
+                       ? ENOTSUP
+                       : EIO;
+  const Status failure = IoFailureSaying("write", file.path(), WindowsReason(error));
+  return failure.WithReason(failure.reason(), kind);
+}
+
 class Windows final : public FileSystem {
  public:
   Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
@@ -232,6 +245,29 @@ class Windows final : public FileSystem {
   Status CutTo(const File& file, uint64_t length) override {
     const int error = _chsize_s(file.descriptor(), static_cast<__int64>(length));
     return error == 0 ? Status::Ok() : IoFailure("write", file.path(), error);
+  }
+
+  // SetEndOfFile at the length, the file's position put back after: the
+  // room is allocated, and the valid data length (NTFS, exFAT) stays where
+  // it was, so nothing is written now.
+  Status Lengthen(const File& file, uint64_t length) override {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor()));
+    if (handle == INVALID_HANDLE_VALUE) return IoFailure("write", file.path(), EBADF);
+    LARGE_INTEGER size = {}, position = {}, zero = {}, end = {};
+    end.QuadPart = static_cast<LONGLONG>(length);
+    if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
+      return LengthenFailure(file, GetLastError());
+    }
+    if (static_cast<uint64_t>(size.QuadPart) >= length) return Status::Ok();
+    if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+      const DWORD error = GetLastError();
+      (void)SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+      return LengthenFailure(file, error);
+    }
+    if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) {
+      return LengthenFailure(file, GetLastError());
+    }
+    return Status::Ok();
   }
 
   // Windows keeps no POSIX permission bits: a replaced file's read-only flag

@@ -124,6 +124,17 @@ void PicturePacker::WriteAtOffsets() {
   at_offsets_ = true;
 }
 
+Status PicturePacker::LengthenForOffsets(bool* at_offsets) {
+  *at_offsets = false;
+  if (!at_offsets_) return Status::Inconsistent("BMPDATA.BIN is not written at offsets");
+  if (slots_.size() != names_.size() || written_bytes_ != 0) {
+    return Status::Inconsistent("BMPDATA.BIN is lengthened once every picture is begun");
+  }
+  const Status lengthened = writer_.LengthenPixelData(pixel_bytes_, at_offsets);
+  at_offsets_ = *at_offsets;
+  return lengthened;
+}
+
 Status PicturePacker::SkipPicture(Slot slot) {
   if (slot.index >= slots_.size()) return NoSuchSlot(slot);
   const SlotFacts& facts = slots_[slot.index];

@@ -17,7 +17,9 @@
 // or given rows past its height. AddRows writes BMPDATA.BIN front to back:
 // a slot's rows must come while it is the first one not yet written. With
 // WriteAtOffsets, AddRowsAt writes a slot's rows at its own offset instead,
-// from any thread, while the others are written in order (SkipPicture).
+// from any thread, while the others are written in order (SkipPicture),
+// once LengthenForOffsets has made the file its whole length; where the
+// file system refuses that, every picture goes in order.
 //
 // Limits (picture_limits.h): a side of at most 65535 pixels; every picture
 // must start where TABLE.BIN's 32-bit offset can say; and a cap of the
@@ -126,6 +128,16 @@ class PicturePacker {
 
   // Before Begin: pictures may also be written at their own offsets.
   void WriteAtOffsets();
+  // Whether pictures may be written at their offsets: WriteAtOffsets was
+  // called, and LengthenForOffsets did not find the file system refusing.
+  bool at_offsets() const { return at_offsets_; }
+  // With WriteAtOffsets, once every picture is begun and before any rows:
+  // makes BMPDATA.BIN its whole length, so that every AddRowsAt lands
+  // inside it (DisplayDataWriter::LengthenPixelData). Where the file system
+  // refuses, `*at_offsets` is false, and so are the packer's offsets from
+  // now on: every picture comes by AddRows, in order. A real failure (a full
+  // disk, EIO) is returned, and is Finish's too.
+  Status LengthenForOffsets(bool* at_offsets);
   // Passes over `slot`'s picture in the order AddRows writes, leaving its
   // bytes to AddRowsAt. Inconsistent unless it is the next to be written.
   Status SkipPicture(Slot slot);

@@ -146,7 +146,8 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
 // picture in front of it, and passed over in order, the pictures give the
 // same files as written front to back, in either byte order; a picture is
 // passed over only when it is the next, and rows go to an offset only after
-// WriteAtOffsets.
+// WriteAtOffsets. BMPDATA.BIN is made its whole length first, once every
+// picture is begun.
 TEST(PicturePackerTest, WritesPicturesAtTheirOffsetsAsInOrder) {
   const std::vector<std::string> names = {"a.png", "b.png", "c.png"};
   const uint32_t widths[] = {3, 5, 2}, heights[] = {2, 4, 3};
@@ -172,9 +173,14 @@ TEST(PicturePackerTest, WritesPicturesAtTheirOffsetsAsInOrder) {
     packer.WriteAtOffsets();
     ASSERT_TRUE(packer.Begin(at_offsets.path().string(), names, {}).ok());
     PicturePacker::Slot slots[3];
+    bool placed = true;
+    EXPECT_FALSE(packer.LengthenForOffsets(&placed).ok());  // not every picture is begun
+    EXPECT_FALSE(placed);
     for (uint32_t i = 0; i < 3; ++i) {
       ASSERT_TRUE(packer.BeginPicture(widths[i], heights[i], &slots[i]).ok());
     }
+    ASSERT_TRUE(packer.LengthenForOffsets(&placed).ok());
+    EXPECT_TRUE(placed);
     EXPECT_EQ(packer.SkipPicture(slots[1]).message(),
               "cannot pass over b.png: it is not the next picture to write");
     std::thread writer([&] {  // b, in two bands, before a is written

@@ -23,6 +23,7 @@ class FaultyFileSystem final : public FileSystemWrapper {
     kReadAt,
     kCreateNew,
     kWrite,
+    kLengthen,
     kClose,
     kRename,
     kListFolder,
@@ -40,6 +41,9 @@ class FaultyFileSystem final : public FileSystemWrapper {
   // Writes to files whose path holds `path_part` are counted, not made: for
   // outputs too large for the test's disk.
   void DiscardWritesTo(std::string path_part) { discarded_ = std::move(path_part); }
+  // Files whose path holds `path_part` refuse, with EPERM, to be lengthened
+  // and to be written from past their end, as fusefat does.
+  void RefuseWritesPastEndOf(std::string path_part) { no_gaps_ = std::move(path_part); }
 
   Status OpenForReading(const std::string& path, File* file, FileFacts* facts) override {
     if (const int error = Strike(Call::kOpenForReading, path))
@@ -78,7 +82,15 @@ class FaultyFileSystem final : public FileSystemWrapper {
     if (!discarded_.empty() && file.path().find(discarded_) != std::string::npos) {
       return Status::Ok();
     }
+    if (Refuses(file, position)) return IoFailure("write", file.path(), EPERM);
     return FileSystemWrapper::WriteAt(file, position, bytes, count);
+  }
+  Status Lengthen(const File& file, uint64_t length) override {
+    if (const int error = Strike(Call::kLengthen, file.path())) {
+      return IoFailure("write", file.path(), error);
+    }
+    if (Refuses(file, length)) return IoFailure("write", file.path(), EPERM);
+    return FileSystemWrapper::Lengthen(file, length);
   }
   Status Close(File* file) override {
     if (const int error = Strike(Call::kClose, file->path())) {
@@ -118,9 +130,18 @@ class FaultyFileSystem final : public FileSystemWrapper {
     return 0;
   }
 
+  // Whether `file` refuses a write from, or a length of, `position`:
+  // RefuseWritesPastEndOf.
+  bool Refuses(const File& file, uint64_t position) {
+    FileFacts facts;
+    return !no_gaps_.empty() && file.path().find(no_gaps_) != std::string::npos &&
+           (!FactsOf(file, &facts).ok() || position > facts.length);
+  }
+
   std::mutex mutex_;
   std::vector<Fault> faults_;
   std::string discarded_;
+  std::string no_gaps_;
 };
 
 }  // namespace rgb565pack::testing

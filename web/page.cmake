@@ -12,10 +12,11 @@ set(page_exports _page_create _page_alloc _page_free _page_header _page_whole _p
     _page_pixel_bytes _page_names_text _page_pictures_header _page_pixel_span _page_preview_size
     _page_preview _page_list_order _page_colour_note _page_counted _page_byte_size _page_shown_size
     _page_most_pictures _page_default_threshold _page_default_background _page_may_be_key
-    _page_halo_note _page_set_form _page_byte_order_mark _page_folder _page_kept_name)
+    _page_halo_note _page_set_form _page_byte_order_mark _page_folder _page_kept_name
+    _page_open_picture _page_read_rows _page_close_picture)
 list(JOIN page_exports "," page_exports)
 target_link_options(page_module PRIVATE
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web,worker -lworkerfs.js
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_no_fetch.js
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=[${page_exports}]"

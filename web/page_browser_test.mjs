@@ -17,7 +17,7 @@
 // RGB565PACK_DIR/node_modules_axe. Exits 0 when every case holds, 1 when not,
 // 77 (skipped) without Chromium or ImageMagick, or when every other case
 // holds but axe-core could not be had.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -315,19 +315,21 @@ check(await evaluate("typeof Worker") === "undefined", "the page runs without wo
 await keyPreview(false);
 await runCases("no workers");
 
-// Where the browser gives no WebGL, half-transparent pixels can only come from
-// a canvas, premultiplied and back: the page packs them and says so, and only
-// for the picture that has them (hard alpha is exact through a canvas).
+// Where the browser gives no WebGL (and no canvas at all in its workers), the
+// pixels are still exact: the page decodes with rgb565pack's own decoders,
+// so half-transparent pixels need neither, and no note is given.
 const noWebgl = await page("Page.addScriptToEvaluateOnNewDocument", { source:
   "for (const type of [HTMLCanvasElement, OffscreenCanvas]) { const get = type.prototype.getContext; type.prototype.getContext = " +
   "function (kind, ...rest) { return /webgl/.test(kind) ? null : get.call(this, kind, ...rest); }; }" });
 await open();
 {
-  const c = cases.find((c) => c.what === "hard and soft alpha over black");
-  await give(c.files(newDir("no_webgl")));
+  const c = cases.find((c) => c.what === "hard and soft alpha over black"), files = c.files(newDir("no_webgl"));
+  await setOptions(c);
+  await give(files);
   check(await waitFor(`document.getElementById("status").dataset.state === "ready"`), "without WebGL: ready");
-  const notes = await evaluate(`[...document.querySelectorAll("#list td.name")].map((td) => td.textContent.includes("no WebGL"))`);
-  check(same(notes, [false, true]), `without WebGL: a note for soft.png alone (${notes})`);
+  check(!(await evaluate(`document.getElementById("list").textContent.includes("WebGL")`)), "without WebGL: no note");
+  const page4 = await downloadAll(), cli = pictureMode(files, c);
+  for (const name of FOUR) check(page4[name].equals(cliFile(cli, name)), `without WebGL: ${name} equals rgb565pack's picture mode`);
 }
 await page("Page.removeScriptToEvaluateOnNewDocument", noWebgl);
 await page("Page.removeScriptToEvaluateOnNewDocument", noWorkers);
@@ -634,6 +636,19 @@ await open();
   const status = await statusText();
   check(await state() === "error" && status.includes(`no-iend.png is cut short: its PNG data ends at byte ${cut.length}`),
         `a PNG without its IEND is cut short: ${status.replace(/\n/g, " / ")}`);
+  // A JPEG whose scan stops halfway and is closed with EOI: whole to a
+  // structure check, drawn by a browser with its rest filled in; the page's
+  // decoder, the command line's, refuses it in the command line's words.
+  const jpeg = fs.readFileSync(path.join(sourceDir, "picture_input/fixtures/jpeg_444.jpg"));
+  const scan = jpeg.indexOf(Buffer.from([0xff, 0xda]));
+  const closed = Buffer.concat([jpeg.subarray(0, Math.floor((scan + jpeg.length) / 2)), Buffer.from([0xff, 0xd9])]);
+  await clear();
+  await give([write(dir, "closed.jpg", closed)]);
+  await settled("a JPEG scan cut and closed");
+  const cli = spawnSync(path.join(binDir, "rgb565pack"), [path.join(dir, "closed.jpg")], { cwd: newDir("closed_cli"), encoding: "utf8" });
+  const words = cli.stderr.split("\n").find((line) => line.includes("closed.jpg is cut short"))?.replace(/^.*?closed\.jpg/, "closed.jpg");
+  check(words && (await statusText()).includes(words),
+        `a JPEG scan cut and closed is refused in rgb565pack's words: "${words}" in "${(await statusText()).replace(/\n/g, " / ")}"`);
 }
 
 // ---- Every bad file named in one pass, from its header or its decoding ----
@@ -712,8 +727,11 @@ await open();
     rows[at++] = 0;
     for (let x = 0; x < side; x++) { rows[at++] = x & 255; rows[at++] = y & 255; rows[at++] = (x ^ y) & 255; }
   }
-  const large = write(dir, "large.png", pngFile(side, side, 2, rows, [], 1));
+  // Stored, not compressed: a file of 48 MB, which the page's decoder reads
+  // as it goes rather than whole.
+  const large = write(dir, "large.png", pngFile(side, side, 2, rows, [], 0));
   await clear();
+  await setOptions({});
   await evaluate(`window.__longest = 0; new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration); }).observe({ type: "longtask" })`);
   await watchProgress();
   await give([large]);
@@ -726,6 +744,8 @@ await open();
   const packing = (await progressEvents()).filter((e) => e.phase === "Packing the pictures' pixels");
   check(packing.some((e) => e.done > 0 && e.done < e.total),
         `progress moves within the picture: ${packing.length} packing-progress events (${[...seen].filter((v) => v > 0).length} steps seen by polling)`);
+  check((await download("BMPDATA.BIN")).equals(cliFile(pictureMode([large], {}), "BMPDATA.BIN")),
+        "4000 × 4000: BMPDATA.BIN equals rgb565pack's picture mode");
   await preview(0);
   const longest = await evaluate("window.__longest");
   console.log(`  longest task of the page's thread: ${longest.toFixed(0)} ms`);

@@ -24,6 +24,7 @@
 #include "picture_input/picture_header.h"
 #include "web/kept_name.h"
 #include "web/list_order.h"
+#include "web/page_pictures.h"
 #include "web/page_session.h"
 #include "web/page_words.h"
 
@@ -45,7 +46,8 @@ struct PageModule {
                    ? rgb565pack::Status::Ok()
                    : rgb565pack::Status::IoError("the browser has no memory left for BMPDATA.BIN");
       }};
-  bool c_source = false;  // whether the pair is also written as C source
+  rgb565pack::PagePictures pictures;  // those being decoded, in a worker's module
+  bool c_source = false;              // whether the pair is also written as C source
   std::string message;    // the last failure
   std::string text;       // the last text handed out
 };
@@ -106,6 +108,22 @@ EMSCRIPTEN_KEEPALIVE int page_whole(PageModule* page, const char* name, const ui
     return Report(page, rgb565pack::Status::Ok());  // a bad header is said from the header
   }
   return Report(page, rgb565pack::CutShortAt(name, header.format, length));
+}
+
+// Opens the picture `name` in `folder` of the module's file system, where the
+// page has put its file, with rgb565pack's decoders (page_pictures.h): into
+// `out`, its number, width and height.
+EMSCRIPTEN_KEEPALIVE int page_open_picture(PageModule* page, const char* folder, const char* name,
+                                           uint32_t* out) {
+  return Report(page, page->pictures.Open(folder, name, &out[0], &out[1], &out[2]));
+}
+// Its next `rows` rows of RGBA into `rgba`.
+EMSCRIPTEN_KEEPALIVE int page_read_rows(PageModule* page, uint32_t number, uint8_t* rgba,
+                                        uint32_t rows) {
+  return Report(page, page->pictures.ReadRows(number, rgba, rows));
+}
+EMSCRIPTEN_KEEPALIVE void page_close_picture(PageModule* page, uint32_t number) {
+  page->pictures.Close(number);
 }
 
 // Starts new files for `count` pictures whose names are in `names`, each
