@@ -11,9 +11,18 @@
 namespace rgb565pack {
 namespace {
 
-// How many pictures past the one being written may be started, whatever
-// their size: enough to keep every worker busy.
+// How many turns of work (a picture, or a batch of small ones) past the one
+// being written may be started, whatever their size: enough to keep every
+// worker busy.
 constexpr size_t kMostAheadPerThread = 3;
+// Small pictures are taken a batch at a time and handed out together: one
+// turn of the lock and one wake-up for the batch, not for every picture (on
+// 1000 icons of 64 x 64, waking the writer and a worker for each picture
+// cost about 6 % of the CPU time on two cores). A batch holds at most this
+// many prepared bytes (a few such pictures: little more memory waits), and
+// at most this many pictures.
+constexpr size_t kBatchBytes = 64 * 1024;
+constexpr size_t kMostBatchPictures = 64;
 // Prepared rows handed to a row callback at once: few calls, little memory.
 constexpr size_t kBandBytes = 256 * 1024;
 
@@ -62,46 +71,73 @@ bool DecodeAhead::Streamed(size_t index) const {
   return TooLargeToWait(pictures_[index].width, pictures_[index].height, budget_bytes_);
 }
 
+bool DecodeAhead::MayStart(size_t index) const {
+  if (Streamed(index)) return !row_writer_ || WholeFits(index);
+  return (waiting_bytes_ == 0 || waiting_bytes_ + Bytes(index) <= budget_bytes_) &&
+         WholeFits(index);
+}
+
+void DecodeAhead::Take(size_t index) {
+  if (!Streamed(index)) waiting_bytes_ += Bytes(index);
+  if (!Streamed(index) || row_writer_) whole_bytes_ += WholeBytes(index);
+}
+
 void DecodeAhead::Work() {
   std::vector<uint8_t> scratch;  // this worker's, for the row writer
+  std::vector<Ready> batch;
   for (;;) {
-    size_t index = 0;
+    size_t first = 0, end = 0;  // the pictures of this turn
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] {
         if (stopping_ || next_to_start_ == pictures_.size()) return true;
-        if (next_to_start_ >= next_to_hand_ + most_ahead_) return false;
-        if (Streamed(next_to_start_)) return !row_writer_ || WholeFits(next_to_start_);
-        return (waiting_bytes_ == 0 || waiting_bytes_ + Bytes(next_to_start_) <= budget_bytes_) &&
-               WholeFits(next_to_start_);
+        if (turn_ends_.size() >= most_ahead_) return false;
+        return MayStart(next_to_start_);
       });
       if (stopping_ || next_to_start_ == pictures_.size()) return;
-      index = next_to_start_++;
-      if (!Streamed(index)) waiting_bytes_ += Bytes(index);
-      if (!Streamed(index) || row_writer_) whole_bytes_ += WholeBytes(index);
+      first = next_to_start_;
+      Take(next_to_start_++);
+      // Small pictures after it join its batch while they fit.
+      for (size_t bytes = Bytes(first);
+           !Streamed(first) && next_to_start_ < pictures_.size() &&
+           next_to_start_ - first < kMostBatchPictures && !Streamed(next_to_start_) &&
+           bytes + Bytes(next_to_start_) <= kBatchBytes && MayStart(next_to_start_);) {
+        bytes += Bytes(next_to_start_);
+        Take(next_to_start_++);
+      }
+      end = next_to_start_;
+      turn_ends_.push_back(end);
     }
-    Ready ready;
-    if (Streamed(index) && row_writer_) {
-      ready.written = true;
-      Decode(files_, pictures_[index], packer_, interrupt_, &ready,
-             [&](const PreparedRows& rows) { return row_writer_(index, rows, &scratch); });
-    } else if (Streamed(index)) {
-      ready.streamed = true;
-    } else {
-      {
+    batch.assign(end - first, Ready());
+    for (size_t index = first; index < end && !stopping_; ++index) {
+      Ready& ready = batch[index - first];
+      if (!Streamed(index)) {  // rows given back, taken as late as may be: more of them reused
         std::lock_guard<std::mutex> lock(mutex_);
         if (!spare_rows_.empty()) {
           ready.rows = std::move(spare_rows_.back());
           spare_rows_.pop_back();
         }
       }
-      Decode(files_, pictures_[index], packer_, interrupt_, &ready);
+      if (interrupt_ != nullptr && interrupt_->raised()) {  // the rest of the batch too
+        ready.status = InterruptedBy(interrupt_->signal());
+      } else if (Streamed(index) && row_writer_) {
+        ready.written = true;
+        Decode(files_, pictures_[index], packer_, interrupt_, &ready,
+               [&](const PreparedRows& rows) { return row_writer_(index, rows, &scratch); });
+      } else if (Streamed(index)) {
+        ready.streamed = true;
+      } else {
+        Decode(files_, pictures_[index], packer_, interrupt_, &ready);
+      }
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!ready.streamed) whole_bytes_ -= WholeBytes(index);  // taken above
-      ready_[index] = std::move(ready);
-      done_[index] = true;
+      for (size_t index = first; index < end; ++index) {
+        Ready& ready = batch[index - first];
+        if (!Streamed(index) || row_writer_) whole_bytes_ -= WholeBytes(index);  // as Take
+        ready_[index] = std::move(ready);
+        done_[index] = true;
+      }
     }
     changed_.notify_all();
   }
@@ -111,16 +147,27 @@ DecodeAhead::Ready DecodeAhead::Next() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return done_[next_to_hand_]; });
   Ready ready = std::move(ready_[next_to_hand_]);
+  // The workers are woken only where this can let one start: its turn ends
+  // here, or its rows leave room in the budget that the next picture lacked.
+  const bool short_of_budget = next_to_start_ < pictures_.size() && !MayStart(next_to_start_);
   if (!ready.streamed && !ready.written) waiting_bytes_ -= Bytes(next_to_hand_);
   ++next_to_hand_;
+  const bool turn_ended = !turn_ends_.empty() && turn_ends_.front() == next_to_hand_;
+  if (turn_ended) turn_ends_.pop_front();
   lock.unlock();
-  changed_.notify_all();
+  if (turn_ended || short_of_budget) changed_.notify_all();
   return ready;
 }
 
 void DecodeAhead::GiveBack(PreparedRows rows) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (spare_rows_.size() < most_ahead_) spare_rows_.push_back(std::move(rows));
+  // As many as the pictures that may be under way, but only small ones past
+  // one a turn.
+  const bool small = size_t{3} * rows.width() * rows.count() <= kBatchBytes / 2;
+  if (spare_rows_.size() < most_ahead_ ||
+      (small && spare_rows_.size() < most_ahead_ * kMostBatchPictures)) {
+    spare_rows_.push_back(std::move(rows));
+  }
 }
 
 void DecodeAhead::Stream(size_t index, Ready* ready,

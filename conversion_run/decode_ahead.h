@@ -15,14 +15,18 @@
 // decode whole (PictureHead::whole) holds memory of its own while it is
 // decoded: such decodes, the workers' and the caller's together, hold at most
 // kMostWholeDecodeBytes at once (picture_limits.h), one waiting for another
-// to end. A worker stops between rows when `interrupt` is raised. Failures
-// come back per picture, in order.
+// to end. Small pictures are taken by a worker a batch at a time (at most
+// 64 KiB of prepared rows), so that each costs no hand-off of its own. A
+// worker stops between rows when `interrupt` is raised. Failures come back
+// per picture, in order.
 #ifndef RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
 #define RGB565PACK_CONVERSION_RUN_DECODE_AHEAD_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -92,6 +96,10 @@ class DecodeAhead {
 
  private:
   void Work();
+  // Whether picture `index` may start now, within the budget and the memory
+  // of whole decodes; Take counts it as started.
+  bool MayStart(size_t index) const;
+  void Take(size_t index);
   bool Streamed(size_t index) const;
   size_t Bytes(size_t index) const;
   uint64_t WholeBytes(size_t index) const;
@@ -112,9 +120,12 @@ class DecodeAhead {
   size_t next_to_start_ = 0;  // the next picture a worker takes
   size_t next_to_hand_ = 0;   // the next picture Next gives
   size_t waiting_bytes_ = 0;  // prepared rows taken by workers and not yet handed out
-  size_t most_ahead_ = 0;     // pictures started past the next to hand out
-  uint64_t whole_bytes_ = 0;  // held by the whole decodes under way
-  bool stopping_ = false;
+  size_t most_ahead_ = 0;     // turns started and not all handed out, at most
+  // Where each such turn's pictures end, in order: a turn is a picture, or a
+  // batch of small ones.
+  std::deque<size_t> turn_ends_;
+  uint64_t whole_bytes_ = 0;              // held by the whole decodes under way
+  std::atomic<bool> stopping_{false};     // also looked at between a batch's pictures
   std::vector<PreparedRows> spare_rows_;  // given back, for the workers to reuse
   std::vector<std::thread> workers_;
 };

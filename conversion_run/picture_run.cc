@@ -240,9 +240,13 @@ class PictureRun {
       }
       const size_t first_kept = kept.size();
       for (size_t i = start; i < end; ++i) {
-        const std::string key = IdentityKey(inputs_[i]);
+        // Only files of one name are compared: a name that is alone (nearly
+        // every one) costs no look at its file.
         size_t same = first_kept;
-        while (same < kept.size() && IdentityKey(kept[same]) != key) ++same;
+        if (same < kept.size()) {
+          const std::string key = IdentityKey(inputs_[i]);
+          while (same < kept.size() && IdentityKey(kept[same]) != key) ++same;
+        }
         if (same < kept.size()) {
           GivenTwice(kept[same].path);
           continue;

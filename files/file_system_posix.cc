@@ -28,7 +28,9 @@ static_assert(sizeof(off_t) == 8,
 namespace rgb565pack {
 namespace {
 
-FileFacts FactsFrom(const struct stat& s) {
+// `me` is the program's effective user, looked up once: it never changes
+// while the program runs, and asking for it again cost a system call a file.
+FileFacts FactsFrom(const struct stat& s, uid_t me) {
   FileFacts facts;
   facts.length = static_cast<uint64_t>(s.st_size);
   facts.kind = S_ISREG(s.st_mode)   ? FileFacts::Kind::kRegular
@@ -46,7 +48,7 @@ FileFacts FactsFrom(const struct stat& s) {
   facts.permissions = static_cast<unsigned>(s.st_mode & 07777);
   facts.device = static_cast<uint64_t>(s.st_dev);
   facts.inode = static_cast<uint64_t>(s.st_ino);
-  facts.owned_by_me = s.st_uid == geteuid();
+  facts.owned_by_me = s.st_uid == me;
   facts.owner = static_cast<uint64_t>(s.st_uid);
   facts.writable_by_others = (s.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   facts.names = static_cast<uint64_t>(s.st_nlink);
@@ -59,12 +61,12 @@ FileFacts FactsFrom(const struct stat& s) {
 }
 
 // A missing file is no error: its facts say kMissing.
-Status LookWith(int (*stat_call)(const char*, struct stat*), const std::string& path,
+Status LookWith(int (*stat_call)(const char*, struct stat*), const std::string& path, uid_t me,
                 FileFacts* facts) {
   struct stat status;
   *facts = FileFacts();
   if (stat_call(path.c_str(), &status) == 0) {
-    *facts = FactsFrom(status);
+    *facts = FactsFrom(status, me);
     return Status::Ok();
   }
   if (errno == ENOENT) return Status::Ok();
@@ -85,7 +87,7 @@ Status OpenLockFile(const std::string& path, File* file, bool* read_only) {
   for (int attempt = 0;; ++attempt) {
     struct stat status;
     if (lstat(path.c_str(), &status) == 0) {
-      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status));
+      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status, geteuid()));
       constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
       int descriptor = open(path.c_str(), O_RDWR | kFlags);
       if (descriptor < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
@@ -96,7 +98,7 @@ Status OpenLockFile(const std::string& path, File* file, bool* read_only) {
       if (descriptor < 0) return OpenFailure("open", path, errno);
       File opened(descriptor, path);
       if (fstat(descriptor, &status) != 0) return IoFailure("read", path, errno);
-      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status));
+      if (!S_ISREG(status.st_mode)) return NotRegularFileAt(path, FactsFrom(status, geteuid()));
       *file = std::move(opened);
       return Status::Ok();
     }
@@ -197,7 +199,7 @@ class Posix final : public FileSystem {
   Status FactsOf(const File& file, FileFacts* facts) override {
     struct stat status;
     if (fstat(file.descriptor(), &status) != 0) return IoFailure("read", file.path(), errno);
-    *facts = FactsFrom(status);
+    *facts = FactsFrom(status, me_);
     return Status::Ok();
   }
 
@@ -220,7 +222,7 @@ class Posix final : public FileSystem {
     File opened(descriptor, path);
     struct stat status;
     if (fstat(descriptor, &status) != 0) return IoFailure("read", path, errno);
-    *facts = FactsFrom(status);
+    *facts = FactsFrom(status, me_);
     if (facts->kind != FileFacts::Kind::kRegular) return NotRegularFileAt(path, *facts);
     *file = std::move(opened);
     return Status::Ok();
@@ -367,11 +369,11 @@ class Posix final : public FileSystem {
   }
 
   Status Look(const std::string& path, FileFacts* facts) override {
-    return LookWith(lstat, path, facts);
+    return LookWith(lstat, path, me_, facts);
   }
 
   Status LookThrough(const std::string& path, FileFacts* facts) override {
-    return LookWith(stat, path, facts);
+    return LookWith(stat, path, me_, facts);
   }
 
   Status Link(const std::string& existing, const std::string& link) override {
@@ -455,6 +457,9 @@ class Posix final : public FileSystem {
     *path = text.data();
     return Status::Ok();
   }
+
+ private:
+  const uid_t me_ = geteuid();  // the program's effective user, which never changes
 };
 
 }  // namespace
@@ -464,7 +469,7 @@ File::~File() {
 }
 
 FileSystem& RealFileSystem() {
-  static Posix real;  // holds no state: one is as good as another
+  static Posix real;  // holds nothing but the program's user: one is as good as another
   return real;
 }
 

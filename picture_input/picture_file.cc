@@ -39,7 +39,12 @@ bool PictureFile::Read(uint8_t* bytes, size_t count, size_t* got) {
       // Large reads go straight to the caller's buffer; small ones through the block.
       const bool direct = count - *got >= kBlockBytes;
       uint8_t* into = direct ? bytes + *got : block_.get();
-      const size_t asked = direct ? count - *got : kBlockBytes;
+      // A block asks for no more than the file held when it was opened, so
+      // that a small file takes one read and not a second that finds its end;
+      // past that length (a file that grew) a block asks for a whole block.
+      const uint64_t left = length_ - std::min(position_, length_);
+      const size_t asked =
+          direct ? count - *got : (left == 0 ? kBlockBytes : std::min<uint64_t>(left, kBlockBytes));
       size_t read = 0;
       try {
         failure_ = files_.ReadAt(file_, position_, into, asked, &read);
