@@ -13,7 +13,7 @@ set(page_exports _page_create _page_alloc _page_free _page_header _page_readable
     _page_preview _page_list_order _page_colour_note _page_counted _page_byte_size _page_shown_size
     _page_most_pictures _page_default_threshold _page_default_background _page_may_be_key
     _page_halo_note _page_set_form _page_byte_order_mark _page_folder _page_kept_name
-    _page_open_picture _page_read_rows _page_close_picture)
+    _page_open_picture _page_read_rows _page_close_picture _page_preview_rows)
 list(JOIN page_exports "," page_exports)
 target_link_options(page_module PRIVATE
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPageModule -sENVIRONMENT=web,worker -lworkerfs.js

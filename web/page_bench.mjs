@@ -278,7 +278,7 @@ if (largest) {
   const side = 16384, file = path.join(scratch, "largest.png"), rows = Buffer.alloc((3 * side + 1) * side);
   for (let y = 0, at = 0, seed = 1; y < side; y++) {
     rows[at++] = 0;
-    for (let x = 0; x < 3 * side; x++) { seed = (seed * 1103515245 + 12345) >>> 0; rows[at++] = seed >>> 24; }
+    for (let x = 0; x < 3 * side; x++) { seed = (Math.imul(seed, 1103515245) + 12345) >>> 0; rows[at++] = seed >>> 24; }
   }
   fs.writeFileSync(file, pngFile(side, side, 2, rows, [], 1));
   const chrome = await openPage();

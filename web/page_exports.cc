@@ -244,7 +244,17 @@ EMSCRIPTEN_KEEPALIVE uint32_t page_preview_size(uint32_t width, uint32_t height)
   return size.width | size.height << 16;
 }
 
-// `rows` rows of picture `index`'s preview from `first_row`, from its bytes `pixels`.
+// Which picture rows preview rows `first_row` on, `rows` of them, stand for:
+// the first and the count, into `out` (PageSession::PreviewRows).
+EMSCRIPTEN_KEEPALIVE void page_preview_rows(uint32_t width, uint32_t height, uint32_t first_row,
+                                            uint32_t rows, uint32_t* out) {
+  const auto from = rgb565pack::PageSession::PreviewRows(width, height, first_row, rows);
+  out[0] = from.first;
+  out[1] = from.count;
+}
+
+// `rows` rows of picture `index`'s preview from `first_row`, from the bytes
+// of the picture rows they stand for, `pixels`.
 EMSCRIPTEN_KEEPALIVE int page_preview(PageModule* page, uint32_t index, const uint8_t* pixels,
                                       uint32_t first_row, uint32_t rows, int key_transparent,
                                       uint8_t* rgba) {

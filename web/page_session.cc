@@ -249,6 +249,15 @@ Status PageSession::PixelSpan(uint32_t index, uint64_t* offset, uint64_t* length
   return Status::Ok();
 }
 
+PageSession::Rows PageSession::PreviewRows(uint32_t width, uint32_t height, uint32_t first_row,
+                                           uint32_t rows) {
+  const uint64_t shrink =
+      ShownSizeOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height)).shrink;
+  const uint64_t first = std::min<uint64_t>(first_row * shrink, height);
+  const uint64_t end = std::min<uint64_t>((uint64_t{first_row} + rows) * shrink, height);
+  return {static_cast<uint32_t>(first), static_cast<uint32_t>(end - first)};
+}
+
 PageSession::Size PageSession::PreviewSize(uint32_t width, uint32_t height) {
   const ShownSize shown = ShownSizeOf(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   if (shown.shrink == 1) return {width, height};
@@ -259,7 +268,7 @@ Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t firs
                             uint32_t rows, bool key_transparent, uint8_t* rgba) const {
   uint64_t offset = 0, length = 0;
   if (Status spanned = PixelSpan(index, &offset, &length); !spanned.ok()) return spanned;
-  PictureBytes bytes = {pixels, offset, length};
+  PictureBytes bytes = {pixels, offset, 0};  // the rows' bytes: their place is known below
   OpenPair opened(files_, table_path(), packer_.pixel_bytes(), ReadPicture, &bytes);
   rgb565pack_picture picture;
   if (Status found = opened.PictureAt(index, &picture); !found.ok()) return found;
@@ -268,6 +277,9 @@ Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t firs
     return Status::Inconsistent("the preview of picture " + std::to_string(index) + " has " +
                                 std::to_string(size.height) + " rows");
   }
+  const Rows from = PreviewRows(picture.xsize, picture.ysize, first_row, rows);
+  bytes.offset = offset + 2 * uint64_t{picture.xsize} * from.first;
+  bytes.length = 2 * uint64_t{picture.xsize} * from.count;
   if (rows == 0 || size.width == 0) return Status::Ok();
   const Rgb key = packer_.options().background;
   const uint32_t shrink = ShownSizeOf(picture.xsize, picture.ysize).shrink;
@@ -280,10 +292,8 @@ Status PageSession::Preview(uint32_t index, const uint8_t* pixels, uint32_t firs
                        std::vector<uint8_t>(3 * size_t{picture.xsize}),
                        std::vector<uint32_t>(kSums * out_pixels),
                        std::vector<uint32_t>(out_pixels)};
-  const uint32_t picture_rows =
-      std::min<uint32_t>((first_row + rows) * shrink, picture.ysize) - first_row * shrink;
-  const rgb565pack_area band = {0, static_cast<int32_t>(first_row * shrink), picture.xsize,
-                                static_cast<uint16_t>(picture_rows)};
+  const rgb565pack_area band = {0, static_cast<int32_t>(from.first), picture.xsize,
+                                static_cast<uint16_t>(from.count)};
   std::vector<uint8_t> buffer(2 * size_t{kMostSide} + 64 * 1024);
   const rgb565pack_status drawn = rgb565pack_draw(
       &opened.pair(), &picture, 0, 0, &band,

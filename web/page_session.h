@@ -101,9 +101,16 @@ class PageSession {
   // larger than the 320 x 320 that previews are shown in, its size at 1:n
   // (shown_size.h).
   static Size PreviewSize(uint32_t width, uint32_t height);
+  // Which of a `width` x `height` picture's rows preview rows `first_row` to
+  // `first_row + rows - 1` stand for: the first, and how many.
+  struct Rows {
+    uint32_t first = 0, count = 0;
+  };
+  static Rows PreviewRows(uint32_t width, uint32_t height, uint32_t first_row, uint32_t rows);
   // Rows `first_row` to `first_row + rows - 1` of picture `index`'s preview,
-  // as the panel shows it, drawn through the display reader from the
-  // picture's bytes in BMPDATA.BIN, `pixels` (PixelSpan's length): its
+  // as the panel shows it, drawn through the display reader from the bytes
+  // in BMPDATA.BIN of the picture rows that they stand for (PreviewRows),
+  // `pixels`, so that a large picture is previewed a band at a time: its
   // PreviewSize().width * rows pixels as RGBA into `rgba`. Alpha is 255, or 0
   // with `key_transparent` where a pixel is exactly the background's RGB565
   // value, as a device that skips that value as a transparent key shows it.

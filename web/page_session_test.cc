@@ -70,9 +70,12 @@ TEST(PageSessionTest, PacksAsRgb565packAndPreviewsAsRgb565unpack) {
     const unsigned first_band = sizes[n].height / 2;
     ASSERT_TRUE(
         session.Preview(n, pixel_bytes + offset, 0, first_band, false, preview.data()).ok());
+    const auto second = PageSession::PreviewRows(sizes[n].width, sizes[n].height, first_band,
+                                                 sizes[n].height - first_band);
     ASSERT_TRUE(session
-                    .Preview(n, pixel_bytes + offset, first_band, sizes[n].height - first_band,
-                             false, preview.data() + 4 * sizes[n].width * first_band)
+                    .Preview(n, pixel_bytes + offset + 2 * sizes[n].width * second.first,
+                             first_band, sizes[n].height - first_band, false,
+                             preview.data() + 4 * sizes[n].width * first_band)
                     .ok());
     BmpPixelReader bmp;
     ASSERT_TRUE(bmp.Open(InFolder(dir.path().string(), kPreviewFolder, PictureName(n))).ok());
