@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 scripts/install-missing.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64 wine64 \
   g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static \
   ffmpeg python3-pil python3-numpy imagemagick time libbenchmark-dev man-db \
-  dpkg-dev lintian unzip chromium clang libclang-rt-14-dev gcc-arm-none-eabi qemu-system-arm make \
+  dpkg-dev lintian unzip chromium firefox-esr clang libclang-rt-14-dev gcc-arm-none-eabi qemu-system-arm make \
   emscripten nodejs ninja-build arduino-builder arduino-core-avr gcc-avr avr-libc simavr \
   libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libstb-dev \
   libpng-dev:arm64 libjpeg62-turbo-dev:arm64 libgif-dev:arm64 libwebp-dev:arm64 zlib1g-dev:arm64 \

@@ -171,6 +171,12 @@ if(RGB565PACK_PAGE)
             ${CMAKE_CURRENT_SOURCE_DIR}/web/page_browser_test.mjs ${page_file}
             $<TARGET_FILE_DIR:rgb565pack> ${CMAKE_BINARY_DIR}/page_shots)
   set_tests_properties(browser.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  # The page in Firefox: the pair of every format rgb565pack's, a cut JPEG refused.
+  add_test(NAME firefox.page
+    COMMAND ${NODE} --experimental-websocket --no-warnings
+            ${CMAKE_CURRENT_SOURCE_DIR}/web/page_firefox_test.mjs ${page_file}
+            $<TARGET_FILE_DIR:rgb565pack>)
+  set_tests_properties(firefox.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 if(RGB565PACK_BENCH_SMOKE AND Python3_Interpreter_FOUND)
