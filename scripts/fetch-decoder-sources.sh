@@ -4,8 +4,10 @@
 # zlib), with Debian's patches applied, into DIR/libpng, DIR/libjpeg-turbo,
 # DIR/giflib, DIR/libwebp and DIR/zlib, for the page's build
 # (web/page_decoders.cmake). Where the machine has no deb-src entry it adds
-# one for its own Debian release (as root; otherwise it says what to add and
-# fails). Nothing is fetched again once DIR holds all five.
+# them for its own Debian release, with its updates and security updates, so
+# that the sources are those of the libraries installed (as root; otherwise
+# it says what to add and fails). Nothing is fetched again once DIR holds
+# all five.
 #   scripts/fetch-decoder-sources.sh DIR
 set -euo pipefail
 folder=${1:?usage: scripts/fetch-decoder-sources.sh DIR}
@@ -24,6 +26,12 @@ if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Source
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: ${VERSION_CODENAME} ${VERSION_CODENAME}-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: ${VERSION_CODENAME}-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
