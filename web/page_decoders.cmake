@@ -12,97 +12,98 @@
 # libwebp's SIMD code gives the same pixels as their plain C.
 set(RGB565PACK_DECODER_SOURCES "${CMAKE_SOURCE_DIR}/build/decoder-sources" CACHE PATH
     "Debian's sources of libpng, libjpeg-turbo, giflib, libwebp and zlib, as scripts/fetch-decoder-sources.sh leaves them")
-set(sources ${RGB565PACK_DECODER_SOURCES})
+set(decoder_sources ${RGB565PACK_DECODER_SOURCES})
 foreach(library libpng libjpeg-turbo giflib libwebp zlib)
-  if(NOT IS_DIRECTORY ${sources}/${library})
+  if(NOT IS_DIRECTORY ${decoder_sources}/${library})
     message(FATAL_ERROR "The page decodes with Debian's sources of libpng, libjpeg-turbo, giflib, "
-                        "libwebp and zlib, and ${sources}/${library} is missing: run "
-                        "scripts/fetch-decoder-sources.sh ${sources} (it needs apt), then configure again")
+                        "libwebp and zlib, and ${decoder_sources}/${library} is missing: run "
+                        "scripts/fetch-decoder-sources.sh ${decoder_sources} (it needs apt), then configure again")
   endif()
 endforeach()
 
 # The libraries' own code, with their own warnings: none of ours apply.
 function(add_decoder_library name folder)
-  list(TRANSFORM ARGN PREPEND ${sources}/${folder}/)
+  list(TRANSFORM ARGN PREPEND ${decoder_sources}/${folder}/)
   add_library(${name} STATIC ${ARGN})
   target_compile_options(${name} PRIVATE -w)
 endfunction()
 
 add_decoder_library(page_zlib zlib adler32.c crc32.c inffast.c inflate.c inftrees.c zutil.c
                     deflate.c trees.c compress.c uncompr.c)
-target_include_directories(page_zlib SYSTEM PUBLIC ${sources}/zlib)
+target_include_directories(page_zlib SYSTEM PUBLIC ${decoder_sources}/zlib)
 
 # libpng's default options, as its own build writes them (pnglibconf.h).
-configure_file(${sources}/libpng/scripts/pnglibconf.h.prebuilt
+configure_file(${decoder_sources}/libpng/scripts/pnglibconf.h.prebuilt
                ${CMAKE_BINARY_DIR}/page_decoders/png/pnglibconf.h COPYONLY)
 add_decoder_library(page_png libpng png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c
                     pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c)
 target_compile_definitions(page_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_POWERPC_VSX_OPT=0
                                             PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0)
-target_include_directories(page_png SYSTEM PUBLIC ${sources}/libpng
+target_include_directories(page_png SYSTEM PUBLIC ${decoder_sources}/libpng
                                                   ${CMAKE_BINARY_DIR}/page_decoders/png)
 target_link_libraries(page_png PUBLIC page_zlib)
 
 # libjpeg-turbo's configuration headers, as its CMake build writes them
-# for a 32-bit target without SIMD.
-file(STRINGS ${sources}/libjpeg-turbo/CMakeLists.txt jpeg_version
-     REGEX "^set\\(VERSION [0-9.]+\\)")
-string(REGEX REPLACE "^set\\(VERSION ([0-9.]+)\\)" "\\1" VERSION "${jpeg_version}")
-string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" "\\1" jpeg_major "${VERSION}")
-string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" "\\2" jpeg_minor "${VERSION}")
-string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" "\\3" jpeg_revision "${VERSION}")
-math(EXPR LIBJPEG_TURBO_VERSION_NUMBER "${jpeg_major} * 1000000 + ${jpeg_minor} * 1000 + ${jpeg_revision}")
-set(JPEG_LIB_VERSION 62)
-set(BITS_IN_JSAMPLE 8)
-set(C_ARITH_CODING_SUPPORTED 1)
-set(D_ARITH_CODING_SUPPORTED 1)
-set(MEM_SRCDST_SUPPORTED 1)
-set(WITH_SIMD 0)
-set(RIGHT_SHIFT_IS_UNSIGNED 0)
-set(BUILD "rgb565pack page")
-set(INLINE "__inline__ __attribute__((always_inline))")
-set(THREAD_LOCAL "")
-set(CMAKE_PROJECT_NAME libjpeg-turbo)
-set(SIZE_T 4)
-set(HAVE_BUILTIN_CTZL 1)
-set(HAVE_INTRIN_H 0)
-configure_file(${sources}/libjpeg-turbo/jconfig.h.in ${CMAKE_BINARY_DIR}/page_decoders/jpeg/jconfig.h)
-configure_file(${sources}/libjpeg-turbo/jconfigint.h.in
-               ${CMAKE_BINARY_DIR}/page_decoders/jpeg/jconfigint.h)
-file(STRINGS ${sources}/libjpeg-turbo/CMakeLists.txt jpeg_years REGEX "^set\\(COPYRIGHT_YEAR ")
-string(REGEX REPLACE "^set\\(COPYRIGHT_YEAR \"([^\"]*)\"\\)" "\\1" COPYRIGHT_YEAR "${jpeg_years}")
-configure_file(${sources}/libjpeg-turbo/jversion.h.in ${CMAKE_BINARY_DIR}/page_decoders/jpeg/jversion.h)
+# for a 32-bit target without SIMD, into `folder`. A function, so that the
+# many names its templates use (VERSION, BUILD, CMAKE_PROJECT_NAME...) stay
+# its own.
+function(write_libjpeg_headers from folder)
+  file(STRINGS ${from}/CMakeLists.txt jpeg_version REGEX "^set\\(VERSION [0-9.]+\\)")
+  string(REGEX MATCH "([0-9]+)\\.([0-9]+)\\.([0-9]+)" VERSION "${jpeg_version}")
+  math(EXPR LIBJPEG_TURBO_VERSION_NUMBER
+       "${CMAKE_MATCH_1} * 1000000 + ${CMAKE_MATCH_2} * 1000 + ${CMAKE_MATCH_3}")
+  set(JPEG_LIB_VERSION 62)
+  set(BITS_IN_JSAMPLE 8)
+  set(C_ARITH_CODING_SUPPORTED 1)
+  set(D_ARITH_CODING_SUPPORTED 1)
+  set(MEM_SRCDST_SUPPORTED 1)
+  set(WITH_SIMD 0)
+  set(RIGHT_SHIFT_IS_UNSIGNED 0)
+  set(BUILD "rgb565pack page")
+  set(INLINE "__inline__ __attribute__((always_inline))")
+  set(THREAD_LOCAL "")
+  set(CMAKE_PROJECT_NAME libjpeg-turbo)
+  set(SIZE_T 4)
+  set(HAVE_BUILTIN_CTZL 1)
+  set(HAVE_INTRIN_H 0)
+  configure_file(${from}/jconfig.h.in ${folder}/jconfig.h)
+  configure_file(${from}/jconfigint.h.in ${folder}/jconfigint.h)
+  file(STRINGS ${from}/CMakeLists.txt jpeg_years REGEX "^set\\(COPYRIGHT_YEAR ")
+  string(REGEX REPLACE "^set\\(COPYRIGHT_YEAR \"([^\"]*)\"\\)" "\\1" COPYRIGHT_YEAR "${jpeg_years}")
+  configure_file(${from}/jversion.h.in ${folder}/jversion.h)
+endfunction()
+write_libjpeg_headers(${decoder_sources}/libjpeg-turbo ${CMAKE_BINARY_DIR}/page_decoders/jpeg)
 add_decoder_library(page_jpeg libjpeg-turbo jaricom.c jdarith.c jcomapi.c jdapimin.c jdapistd.c
   jdatasrc.c jdcoefct.c jdcolor.c jddctmgr.c jdhuff.c jdicc.c jdinput.c jdmainct.c jdmarker.c
   jdmaster.c jdmerge.c jdphuff.c jdpostct.c jdsample.c jdtrans.c jerror.c jidctflt.c jidctfst.c
   jidctint.c jidctred.c jquant1.c jquant2.c jutils.c jmemmgr.c jmemnobs.c jsimd_none.c)
-target_include_directories(page_jpeg SYSTEM PUBLIC ${sources}/libjpeg-turbo
+target_include_directories(page_jpeg SYSTEM PUBLIC ${decoder_sources}/libjpeg-turbo
                                                    ${CMAKE_BINARY_DIR}/page_decoders/jpeg)
 
 add_decoder_library(page_gif giflib dgif_lib.c gif_err.c gif_hash.c gifalloc.c
                     openbsd-reallocarray.c)
-target_include_directories(page_gif SYSTEM PUBLIC ${sources}/giflib)
+target_include_directories(page_gif SYSTEM PUBLIC ${decoder_sources}/giflib)
 
-file(GLOB webp_sources RELATIVE ${sources}/libwebp
-     ${sources}/libwebp/src/dec/*.c ${sources}/libwebp/src/dsp/*.c ${sources}/libwebp/src/utils/*.c
-     ${sources}/libwebp/src/demux/*.c)
+file(GLOB webp_sources RELATIVE ${decoder_sources}/libwebp
+     ${decoder_sources}/libwebp/src/dec/*.c ${decoder_sources}/libwebp/src/dsp/*.c ${decoder_sources}/libwebp/src/utils/*.c
+     ${decoder_sources}/libwebp/src/demux/*.c)
 add_decoder_library(page_webp libwebp ${webp_sources})
-target_include_directories(page_webp PRIVATE ${sources}/libwebp)
-target_include_directories(page_webp SYSTEM PUBLIC ${sources}/libwebp/src)
+target_include_directories(page_webp PRIVATE ${decoder_sources}/libwebp)
+target_include_directories(page_webp SYSTEM PUBLIC ${decoder_sources}/libwebp/src)
 
 # Their licences, which the page carries (web/make_page.cmake): a name and
 # the files that hold its licence, for each. zlib's is at the end of its
 # README, cut out here. (stb_image, for BMP, is in the public domain.)
-file(READ ${sources}/zlib/README zlib_readme)
+file(READ ${decoder_sources}/zlib/README zlib_readme)
 string(FIND "${zlib_readme}" "Copyright notice:" zlib_notice)
 string(SUBSTRING "${zlib_readme}" ${zlib_notice} -1 zlib_notice)
 file(WRITE ${CMAKE_BINARY_DIR}/page_decoders/zlib_licence.txt "${zlib_notice}")
 set(RGB565PACK_PAGE_LICENCES ${CMAKE_BINARY_DIR}/page_decoders/licences.txt)
 file(WRITE ${RGB565PACK_PAGE_LICENCES}
-  "libpng|${sources}/libpng/LICENSE\n"
-  "libjpeg-turbo|${sources}/libjpeg-turbo/LICENSE.md|${sources}/libjpeg-turbo/README.ijg\n"
-  "giflib|${sources}/giflib/COPYING\n"
-  "libwebp|${sources}/libwebp/COPYING\n"
+  "libpng|${decoder_sources}/libpng/LICENSE\n"
+  "libjpeg-turbo|${decoder_sources}/libjpeg-turbo/LICENSE.md|${decoder_sources}/libjpeg-turbo/README.ijg\n"
+  "giflib|${decoder_sources}/giflib/COPYING\n"
+  "libwebp|${decoder_sources}/libwebp/COPYING\n"
   "zlib|${CMAKE_BINARY_DIR}/page_decoders/zlib_licence.txt\n")
 
 # The names that cmake/picture_decoders.cmake links, as find_package would

@@ -47,8 +47,8 @@ struct PageModule {
       }};
   rgb565pack::PagePictures pictures;  // those being decoded, in a worker's module
   bool c_source = false;              // whether the pair is also written as C source
-  std::string message;    // the last failure
-  std::string text;       // the last text handed out
+  std::string message;                // the last failure
+  std::string text;                   // the last text handed out
 };
 
 int Report(PageModule* page, const rgb565pack::Status& status) {

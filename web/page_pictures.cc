@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "files/path.h"
+
 namespace rgb565pack {
 namespace {
 
@@ -14,7 +16,7 @@ class InFolder : public FileSystemWrapper {
 
   Status OpenForReading(const std::string& name, File* file, FileFacts* facts) override {
     File opened;
-    Status status = FileSystemWrapper::OpenForReading(folder_ + "/" + name, &opened, facts);
+    Status status = FileSystemWrapper::OpenForReading(JoinPath(folder_, name), &opened, facts);
     if (status.ok()) *file = File(opened.Release(), name);
     return status;
   }
@@ -43,7 +45,8 @@ Status PagePictures::ReadRows(uint32_t number, uint8_t* rgba, uint32_t rows) {
   const auto found = open_.find(number);
   if (found == open_.end()) return Status::Inconsistent("no picture is open as that number");
   Opened& picture = found->second;
-  if (rows > picture.rows_left) return Status::Inconsistent("more rows asked for than the picture has");
+  if (rows > picture.rows_left)
+    return Status::Inconsistent("more rows asked for than the picture has");
   const size_t row_bytes = size_t{picture.reader->width()} * 4;
   for (uint32_t row = 0; row < rows; ++row) {
     Status read = picture.reader->ReadRow(rgba + row * row_bytes);

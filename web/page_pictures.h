@@ -28,8 +28,8 @@ class PagePictures {
   explicit PagePictures(FileSystem& files = RealFileSystem()) : files_(files) {}
 
   // Opens `folder`/`name`: its number, width and height.
-  Status Open(const std::string& folder, const std::string& name, uint32_t* number,
-              uint32_t* width, uint32_t* height);
+  Status Open(const std::string& folder, const std::string& name, uint32_t* number, uint32_t* width,
+              uint32_t* height);
   // The next `rows` rows of picture `number`, 4 * width bytes each, into
   // `rgba`; at most as many rows as the picture has left.
   Status ReadRows(uint32_t number, uint8_t* rgba, uint32_t rows);
